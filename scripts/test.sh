@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test: the unit, widget
+# and end-to-end tests on the warnings-as-errors build, then the unit and widget tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+cmake --preset dev
+cmake --build build/dev -j "$jobs"
+ctest --test-dir build/dev --output-on-failure -j "$jobs"
+
+cmake --preset asan
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'unit|widget'

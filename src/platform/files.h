@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parleon {
+
+// Whole-file access for the quick-save file.
+class Files {
+ public:
+  virtual ~Files() = default;
+  // "quicksave.txt" in the executable's folder, or in the per-user data folder when the
+  // executable's folder cannot be written (an installed program).
+  virtual std::string QuickSavePath() = 0;
+  // The file's bytes; nullopt when it is missing or cannot be read.
+  virtual std::optional<std::string> ReadAll(std::string_view path) = 0;
+  // Replaces the file's content atomically; false when that failed, the earlier file being kept.
+  virtual bool ReplaceAll(std::string_view path, std::string_view bytes) = 0;
+};
+
+}  // namespace parleon

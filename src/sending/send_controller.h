@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "messages/message_list.h"
+#include "platform/boxes.h"
+#include "platform/key_sender.h"
+#include "platform/key_state.h"
+#include "platform/random.h"
+#include "platform/timer.h"
+#include "sending/send_order.h"
+#include "sending/send_settings.h"
+#include "sending/send_view.h"
+
+namespace parleon {
+
+inline constexpr std::string_view kRateNotNumber = "Message rate is not a valid number!";
+inline constexpr std::string_view kRateOutOfRange = "Message rate should be between 1 and 10!";
+inline constexpr std::string_view kNoMessage = "There is no message to talk!";
+inline constexpr std::string_view kInputOk = "1";
+inline constexpr std::string_view kStartCaptionRunning = "&Stop (F12)";
+inline constexpr std::string_view kStartCaptionStopped = "&Start (F12)";
+inline constexpr std::string_view kCaptionStarted = "Parleon - Started";
+inline constexpr std::string_view kCaptionStopped = "Parleon - Stopped";
+inline constexpr int kHotkeyPollMs = 100;
+
+// Timed sending: the start/stop toggle, its validation, the send ticks of the four orders with
+// their re-arm, and the F12 poll. Owns the four send timers and the hotkey timer.
+class SendController {
+ public:
+  SendController(MessageList& list, SendView& view, const SendSettings& settings,
+                 KeySender& sender, KeyState& key_state, Random& random, Boxes& boxes,
+                 TimerFactory& timers);
+
+  // Starts sending when idle (after InputTest passes), stops it when sending.
+  void SStart();
+  // "1" when the interval and the list allow a start, otherwise the message of the first failure.
+  std::string InputTest() const;
+  // Puts the window into its running state.
+  void DisableAll();
+  // Stops every send timer and puts the window back into its idle state.
+  void EnableAll();
+  // One tick of send timer k: types one message by order k, then re-arms timer k.
+  void SendTick(int k);
+  // One poll of F12: toggles once per press, when the key is released.
+  void HotkeyPoll();
+
+  bool Running() const { return running_; }
+  int SendPos() const { return send_pos_; }
+  const std::string& KeyLatch() const { return key_latch_; }
+
+ private:
+  void TypeItem(int index);
+  void ReArm(int k);
+  double IntervalValue() const;
+
+  MessageList& list_;
+  SendView& view_;
+  const SendSettings& settings_;
+  KeySender& sender_;
+  KeyState& key_state_;
+  Random& random_;
+  Boxes& boxes_;
+  std::array<std::unique_ptr<Timer>, kSendOrderCount> send_timers_;
+  std::unique_ptr<Timer> key_catch_;
+  bool running_ = false;
+  int send_pos_ = 0;
+  std::string key_latch_;
+};
+
+}  // namespace parleon
