@@ -59,8 +59,8 @@ double DecimalValue(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Either an overflow or an underflow: tell them apart by the decimal exponent's sign.
-    const bool underflow = text.find("e-") != std::string_view::npos ||
-                           text.find("E-") != std::string_view::npos;
+    const bool underflow =
+        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
     value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
   }
   return negative ? -value : value;

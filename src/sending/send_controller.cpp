@@ -1,0 +1,151 @@
+#include "sending/send_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/decimal.h"
+
+namespace parleon {
+namespace {
+
+constexpr std::string_view kEnter = "{ENTER}";
+constexpr std::string_view kLatchedF12 = "12";
+constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, ListButton::Edit};
+
+}  // namespace
+
+SendController::SendController(MessageList& list, SendView& view, const SendSettings& settings,
+                               KeySender& sender, KeyState& key_state, Random& random, Boxes& boxes,
+                               TimerFactory& timers)
+    : list_(list),
+      view_(view),
+      settings_(settings),
+      sender_(sender),
+      key_state_(key_state),
+      random_(random),
+      boxes_(boxes) {
+  for (int k = 0; k < kSendOrderCount; ++k) {
+    send_timers_[k] = timers.MakeTimer();
+    send_timers_[k]->SetTickHandler([this, k] { SendTick(k); });
+  }
+  key_catch_ = timers.MakeTimer();
+  key_catch_->SetTickHandler([this] { HotkeyPoll(); });
+  key_catch_->SetInterval(kHotkeyPollMs);
+  key_catch_->SetEnabled(true);
+}
+
+void SendController::SStart() {
+  if (running_) {
+    EnableAll();
+    return;
+  }
+  const std::string result = InputTest();
+  if (result != kInputOk) {
+    boxes_.ShowError(result);
+    return;
+  }
+  // The settings keep CurrentWay in range; the guard only keeps an index from running wild.
+  const int order = IsSendOrder(settings_.CurrentWay) ? settings_.CurrentWay : kDefaultSendOrder;
+  Timer& timer = *send_timers_[order];
+  timer.SetInterval(RoundHalfEven(IntervalValue() * 1000.0));
+  timer.SetEnabled(true);
+  DisableAll();
+}
+
+std::string SendController::InputTest() const {
+  const std::string interval = view_.IntervalText();
+  if (!IsNumeric(interval)) return std::string(kRateNotNumber);
+  const double value = DecimalValue(interval);
+  if (value > 10.0 || value < 1.0) return std::string(kRateOutOfRange);
+  if (list_.Count() < 1) return std::string(kNoMessage);
+  return std::string(kInputOk);
+}
+
+void SendController::DisableAll() {
+  view_.Minimise();
+  view_.SetIntervalLocked(true);
+  for (ListButton button : kListButtons) view_.SetListButtonVisible(button, false);
+  view_.SetStartCaption(kStartCaptionRunning);
+  running_ = true;
+  view_.SetWindowCaption(kCaptionStarted);
+}
+
+void SendController::EnableAll() {
+  for (auto& timer : send_timers_) timer->SetEnabled(false);
+  view_.SetIntervalLocked(false);
+  for (ListButton button : kListButtons) view_.SetListButtonVisible(button, true);
+  view_.SetStartCaption(kStartCaptionStopped);
+  running_ = false;
+  send_pos_ = 0;
+  ++stops_;
+  view_.SetWindowCaption(kCaptionStopped);
+}
+
+void SendController::SendTick(int k) {
+  const int count = list_.Count();
+  switch (static_cast<SendOrder>(k)) {
+    case SendOrder::TopToBottom:
+      if (send_pos_ > count - 1) send_pos_ = 0;
+      if (!TypeItem(send_pos_)) return;
+      ++send_pos_;
+      break;
+    case SendOrder::BottomToTop:
+      // Past the end only after deletions: go on from the last item.
+      if (send_pos_ < 0 || send_pos_ > count - 1) send_pos_ = count - 1;
+      if (!TypeItem(send_pos_)) return;
+      --send_pos_;
+      break;
+    case SendOrder::Random: {
+      const double r = random_.NextFraction();
+      const int index = std::min(static_cast<int>(std::floor(r * count)), count - 1);
+      if (!TypeItem(index)) return;
+      break;
+    }
+    case SendOrder::SelectedOnly: {
+      const unsigned stops = stops_;
+      sender_.Send(list_.Text(list_.Selected()) + std::string(kEnter));
+      if (stops != stops_) return;
+      break;
+    }
+    default:
+      return;
+  }
+  ReArm(k);
+}
+
+bool SendController::TypeItem(int index) {
+  if (index < 0 || index >= list_.Count()) {
+    // The list was emptied while sending: there is nothing left to send.
+    EnableAll();
+    return false;
+  }
+  const unsigned stops = stops_;
+  sender_.Send(list_.Text(index) + std::string(kEnter));
+  if (stops != stops_) return false;
+  list_.Select(index);
+  return true;
+}
+
+void SendController::ReArm(int k) {
+  const double r = random_.NextFraction();
+  const double delay_ms = r * (static_cast<double>(settings_.RandomDelay) * 1000.0);
+  send_timers_[k]->SetInterval(RoundHalfEven(IntervalValue() * 1000.0 + delay_ms));
+}
+
+void SendController::HotkeyPoll() {
+  if (toggling_) return;
+  if (key_state_.IsF12Down()) {
+    key_latch_ = kLatchedF12;
+    return;
+  }
+  if (key_latch_ == kLatchedF12) {
+    toggling_ = true;
+    SStart();
+    toggling_ = false;
+    key_latch_.clear();
+  }
+}
+
+double SendController::IntervalValue() const { return DecimalValue(view_.IntervalText()); }
+
+}  // namespace parleon

@@ -31,9 +31,8 @@ inline constexpr int kHotkeyPollMs = 100;
 // their re-arm, and the F12 poll. Owns the four send timers and the hotkey timer.
 class SendController {
  public:
-  SendController(MessageList& list, SendView& view, const SendSettings& settings,
-                 KeySender& sender, KeyState& key_state, Random& random, Boxes& boxes,
-                 TimerFactory& timers);
+  SendController(MessageList& list, SendView& view, const SendSettings& settings, KeySender& sender,
+                 KeyState& key_state, Random& random, Boxes& boxes, TimerFactory& timers);
 
   // Starts sending when idle (after InputTest passes), stops it when sending.
   void SStart();
@@ -53,7 +52,8 @@ class SendController {
   const std::string& KeyLatch() const { return key_latch_; }
 
  private:
-  void TypeItem(int index);
+  // Types item index and Enter; false when sending was stopped while the keys were handed over.
+  bool TypeItem(int index);
   void ReArm(int k);
   double IntervalValue() const;
 
@@ -69,6 +69,10 @@ class SendController {
   bool running_ = false;
   int send_pos_ = 0;
   std::string key_latch_;
+  // Counts the stops, so that a tick can tell that sending stopped while it was typing.
+  unsigned stops_ = 0;
+  // Set while the hotkey's toggle runs, so that polls inside its message box do not toggle again.
+  bool toggling_ = false;
 };
 
 }  // namespace parleon

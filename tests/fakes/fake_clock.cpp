@@ -48,7 +48,7 @@ void FakeClock::Advance(std::int64_t milliseconds) {
   for (FakeTimer* next = NextDue(); next != nullptr && *next->due_ <= end; next = NextDue()) {
     Fire(*next);
   }
-  now_ = end;
+  now_ = std::max(now_, end);  // a tick handler may have advanced the clock itself
 }
 
 bool FakeClock::RunNextTick() {

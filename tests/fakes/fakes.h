@@ -54,10 +54,15 @@ class FakeMessageList : public MessageList {
   bool Has(int index) const { return index >= 0 && index < Count(); }
 };
 
+// Records every send; `while_sending` runs inside Send, as a box of the sender's would.
 class FakeKeySender : public KeySender {
  public:
-  void Send(std::string_view keys) override { sent.emplace_back(keys); }
+  void Send(std::string_view keys) override {
+    sent.emplace_back(keys);
+    if (while_sending) while_sending();
+  }
   std::vector<std::string> sent;
+  std::function<void()> while_sending;
 };
 
 class FakeKeyState : public KeyState {

@@ -1,0 +1,318 @@
+#include "sending/send_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fakes.h"
+#include "sending/fake_send_view.h"
+
+namespace parleon {
+namespace {
+
+using fakes::FakeTimer;
+
+class SendControllerTest : public testing::Test {
+ protected:
+  // The send timer of an order, or the hotkey timer for kSendOrderCount.
+  FakeTimer& TimerOf(int index) { return *clock_.Timers().at(index); }
+
+  void Start(SendOrder order, std::string interval = "1") {
+    settings_.CurrentWay = static_cast<int>(order);
+    view_.interval_text = std::move(interval);
+    controller_.SStart();
+    ASSERT_TRUE(controller_.Running()) << (boxes_.errors.empty() ? "" : boxes_.errors.back());
+  }
+
+  // Runs the next n send ticks; returns the messages typed, without their "{ENTER}".
+  std::vector<std::string> Ticks(int n) {
+    std::vector<std::string> typed;
+    for (int i = 0; i < n; ++i) {
+      const std::size_t before = sender_.sent.size();
+      while (sender_.sent.size() == before && controller_.Running()) clock_.RunNextTick();
+      if (sender_.sent.size() == before) break;
+      const std::string& keys = sender_.sent.back();
+      EXPECT_TRUE(keys.ends_with("{ENTER}")) << keys;
+      typed.push_back(keys.substr(0, keys.size() - 7));
+    }
+    return typed;
+  }
+
+  fakes::FakeMessageList list_{"A", "B", "C"};
+  fakes::FakeSendView view_;
+  SendSettings settings_;
+  fakes::FakeKeySender sender_;
+  fakes::FakeKeyState keys_;
+  fakes::FakeRandom random_;
+  fakes::FakeBoxes boxes_;
+  fakes::FakeClock clock_;
+  SendController controller_{list_, view_, settings_, sender_, keys_, random_, boxes_, clock_};
+};
+
+TEST_F(SendControllerTest, SequentialOrdersTypeAndSelectInTurn) {
+  struct Case {
+    SendOrder order;
+    std::vector<std::string> typed;
+  };
+  for (const Case& c : {Case{SendOrder::TopToBottom, {"A", "B", "C", "A", "B"}},
+                        Case{SendOrder::BottomToTop, {"A", "C", "B", "A", "C"}}}) {
+    Start(c.order);
+    for (const std::string& expected : c.typed) {
+      EXPECT_EQ(Ticks(1), std::vector<std::string>{expected});
+      EXPECT_EQ(list_.Text(list_.Selected()), expected);
+    }
+    controller_.SStart();
+  }
+}
+
+TEST_F(SendControllerTest, RandomOrderTypesTheDrawnItem) {
+  // Each tick draws the item, then the re-arm draws its share of the delay.
+  random_.queued = {0.9, 0.0, 0.0, 0.0, 0.5, 0.0, 0.34, 0.0};
+  Start(SendOrder::Random);
+  EXPECT_EQ(Ticks(4), (std::vector<std::string>{"C", "A", "B", "B"}));
+  EXPECT_EQ(list_.Selected(), 1);
+  EXPECT_EQ(controller_.SendPos(), 0);
+}
+
+TEST_F(SendControllerTest, RandomOrderWithOneItemAlwaysTypesIt) {
+  list_.items = {"only"};
+  random_.fallback = 0.999999;
+  Start(SendOrder::Random);
+  EXPECT_EQ(Ticks(3), (std::vector<std::string>{"only", "only", "only"}));
+  EXPECT_EQ(list_.Selected(), 0);
+}
+
+TEST_F(SendControllerTest, SelectedOnlyFollowsTheUsersSelection) {
+  list_.selected = 1;
+  Start(SendOrder::SelectedOnly);
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"B", "B"}));
+  list_.selected = 2;
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"C"});
+  EXPECT_EQ(list_.Selected(), 2);
+  list_.selected = -1;
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(controller_.Running());
+}
+
+TEST_F(SendControllerTest, ItemIsHandedOverAsItStandsFollowedByEnter) {
+  list_.items = {"red:wave:hello", "%{F4} {ENTER} ~"};
+  Start(SendOrder::TopToBottom);
+  Ticks(2);
+  EXPECT_EQ(sender_.sent,
+            (std::vector<std::string>{"red:wave:hello{ENTER}", "%{F4} {ENTER} ~{ENTER}"}));
+}
+
+TEST_F(SendControllerTest, NewStartBeginsAtTheTopAgain) {
+  Start(SendOrder::TopToBottom);
+  Ticks(2);
+  controller_.SStart();
+  EXPECT_EQ(controller_.SendPos(), 0);
+  Start(SendOrder::TopToBottom);
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"});
+}
+
+TEST_F(SendControllerTest, ListChangesBetweenTicksAreSeenAtTheNextTick) {
+  Start(SendOrder::TopToBottom);
+  Ticks(3);
+  list_.Append("D");
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"D", "A"}));
+  list_.Remove(3);
+  list_.Remove(2);
+  list_.Remove(1);  // SendPos 1 now lies beyond the last item
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"});
+}
+
+TEST_F(SendControllerTest, BottomToTopPastTheEndAfterDeletionsGoesOnFromTheLastItem) {
+  list_.items = {"A", "B", "C", "D", "E"};
+  Start(SendOrder::BottomToTop);
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"A", "E"}));  // SendPos is now 3
+  list_.Remove(4);
+  list_.Remove(3);
+  list_.Remove(2);
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(SendControllerTest, EmptiedListStopsSendingTheNormalWay) {
+  for (SendOrder order : {SendOrder::TopToBottom, SendOrder::BottomToTop, SendOrder::Random}) {
+    list_.items = {"A"};
+    Start(order);
+    list_.Clear();
+    EXPECT_TRUE(Ticks(1).empty());
+    EXPECT_FALSE(controller_.Running());
+    EXPECT_EQ(view_.window_caption, "Parleon - Stopped");
+    EXPECT_EQ(controller_.SendPos(), 0);
+    for (int k = 0; k < kSendOrderCount; ++k) EXPECT_FALSE(TimerOf(k).Enabled());
+  }
+  EXPECT_TRUE(sender_.sent.empty());
+}
+
+TEST_F(SendControllerTest, StopWhileTypingLeavesTheStoppedStateAlone) {
+  sender_.while_sending = [this] { controller_.SStart(); };
+  Start(SendOrder::TopToBottom);
+  Ticks(1);
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(controller_.SendPos(), 0);
+  EXPECT_FALSE(TimerOf(0).Due().has_value());
+}
+
+TEST_F(SendControllerTest, InputTestChecksIntervalThenList) {
+  struct Case {
+    std::string interval;
+    bool empty_list;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"1", false, "1"},
+      {"10", false, "1"},
+      {"2.5", false, "1"},
+      {" 7 ", false, "1"},
+      {"1e1", false, "1"},
+      {"0.9", false, "Message rate should be between 1 and 10!"},
+      {"0", false, "Message rate should be between 1 and 10!"},
+      {"10.5", false, "Message rate should be between 1 and 10!"},
+      {"-5", false, "Message rate should be between 1 and 10!"},
+      {"", false, "Message rate is not a valid number!"},
+      {"abc", false, "Message rate is not a valid number!"},
+      {"5s", false, "Message rate is not a valid number!"},
+      {"1,5", false, "Message rate is not a valid number!"},
+      {"5", true, "There is no message to talk!"},
+      {"abc", true, "Message rate is not a valid number!"},
+  };
+  for (const Case& c : cases) {
+    view_.interval_text = c.interval;
+    list_.items = c.empty_list ? std::vector<std::string>{} : std::vector<std::string>{"A"};
+    EXPECT_EQ(controller_.InputTest(), c.result) << '"' << c.interval << '"';
+  }
+}
+
+TEST_F(SendControllerTest, FailedStartShowsTheMessageAndChangesNothing) {
+  view_.interval_text = "abc";
+  controller_.SStart();
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Message rate is not a valid number!"});
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(view_.minimised, 0);
+  EXPECT_TRUE(view_.button_changes.empty());
+  EXPECT_EQ(view_.start_caption, "Start (F12)");
+  EXPECT_EQ(view_.window_caption, "Parleon");
+  for (int k = 0; k < kSendOrderCount; ++k) EXPECT_FALSE(TimerOf(k).Enabled());
+}
+
+TEST_F(SendControllerTest, StartArmsTheCurrentOrdersTimerWithThePlainInterval) {
+  settings_.RandomDelay = 9;
+  Start(SendOrder::Random, "2.5");
+  EXPECT_TRUE(TimerOf(2).Enabled());
+  EXPECT_EQ(TimerOf(2).Interval(), 2500);
+  EXPECT_EQ(TimerOf(2).Due(), 2500);
+  EXPECT_TRUE(sender_.sent.empty()) << "nothing is typed at the start";
+  for (int k : {0, 1, 3}) EXPECT_FALSE(TimerOf(k).Enabled());
+}
+
+TEST_F(SendControllerTest, ReArmAddsARandomShareOfTheRandomDelay) {
+  settings_.RandomDelay = 3;
+  random_.queued = {0.0, 0.9, 0.5, 0.9999999};
+  Start(SendOrder::SelectedOnly, "5");
+  std::vector<int> intervals;
+  for (int i = 0; i < 4; ++i) {
+    Ticks(1);
+    intervals.push_back(TimerOf(3).Interval());
+  }
+  EXPECT_EQ(intervals, (std::vector<int>{5000, 7700, 6500, 8000}));
+  EXPECT_EQ(clock_.Now(), 5000 + 5000 + 7700 + 6500);
+}
+
+TEST_F(SendControllerTest, WithoutRandomDelayTicksComeExactlyEveryInterval) {
+  random_.fallback = 0.7;
+  Start(SendOrder::TopToBottom, "2");
+  std::vector<std::int64_t> times;
+  for (int i = 0; i < 4; ++i) {
+    Ticks(1);
+    times.push_back(clock_.Now());
+  }
+  EXPECT_EQ(times, (std::vector<std::int64_t>{2000, 4000, 6000, 8000}));
+}
+
+TEST_F(SendControllerTest, SettingsChangedWhileSendingApplyAsTheyShould) {
+  random_.fallback = 0.5;
+  Start(SendOrder::TopToBottom, "1");
+  settings_.CurrentWay = static_cast<int>(SendOrder::SelectedOnly);
+  settings_.RandomDelay = 4;
+  EXPECT_EQ(TimerOf(0).Interval(), 1000) << "the running timer is untouched";
+  EXPECT_EQ(Ticks(2), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(TimerOf(0).Interval(), 3000);
+  EXPECT_FALSE(TimerOf(3).Enabled());
+}
+
+TEST_F(SendControllerTest, RunningAndIdleStatesShowOnTheWindow) {
+  using Change = std::pair<ListButton, bool>;
+  Start(SendOrder::TopToBottom);
+  EXPECT_EQ(view_.minimised, 1);
+  EXPECT_TRUE(view_.interval_locked);
+  EXPECT_EQ(view_.button_changes,
+            (std::vector<Change>{
+                {ListButton::Delete, false}, {ListButton::Add, false}, {ListButton::Edit, false}}));
+  EXPECT_EQ(view_.start_caption, "&Stop (F12)");
+  EXPECT_EQ(view_.window_caption, "Parleon - Started");
+
+  view_.button_changes.clear();
+  controller_.SStart();
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(view_.minimised, 1) << "a stop does not restore the window";
+  EXPECT_FALSE(view_.interval_locked);
+  EXPECT_EQ(view_.button_changes,
+            (std::vector<Change>{
+                {ListButton::Delete, true}, {ListButton::Add, true}, {ListButton::Edit, true}}));
+  EXPECT_EQ(view_.start_caption, "&Start (F12)");
+  EXPECT_EQ(view_.window_caption, "Parleon - Stopped");
+  for (int k = 0; k < kSendOrderCount; ++k) EXPECT_FALSE(TimerOf(k).Enabled());
+  EXPECT_EQ(TimerOf(0).Interval(), 1000) << "a stop keeps the interval";
+}
+
+TEST_F(SendControllerTest, HotkeyPollsEveryHundredMillisecondsFromTheStart) {
+  FakeTimer& key_catch = TimerOf(kSendOrderCount);
+  EXPECT_TRUE(key_catch.Enabled());
+  EXPECT_EQ(key_catch.Interval(), 100);
+  EXPECT_TRUE(controller_.KeyLatch().empty());
+}
+
+TEST_F(SendControllerTest, HeldF12TogglesOnceOnRelease) {
+  view_.interval_text = "1";
+  keys_.f12_down = true;
+  clock_.Advance(2000);
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(controller_.KeyLatch(), "12");
+  keys_.f12_down = false;
+  clock_.Advance(100);
+  EXPECT_TRUE(controller_.Running());
+  EXPECT_TRUE(controller_.KeyLatch().empty());
+  clock_.Advance(300);
+  EXPECT_TRUE(controller_.Running());
+
+  keys_.f12_down = true;
+  clock_.Advance(100);
+  keys_.f12_down = false;
+  clock_.Advance(100);
+  EXPECT_FALSE(controller_.Running());
+}
+
+TEST_F(SendControllerTest, FailedStartFromF12EmptiesTheLatchOnlyAfterTheBox) {
+  list_.items.clear();
+  std::string latch_in_box;
+  boxes_.while_open = [&] {
+    latch_in_box = controller_.KeyLatch();
+    clock_.Advance(1000);  // the user reads the box while the poll goes on
+  };
+  keys_.f12_down = true;
+  clock_.Advance(100);
+  keys_.f12_down = false;
+  clock_.Advance(100);
+  EXPECT_EQ(latch_in_box, "12");
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{"There is no message to talk!"});
+  EXPECT_TRUE(controller_.KeyLatch().empty());
+  clock_.Advance(1000);
+  EXPECT_EQ(boxes_.errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace parleon
