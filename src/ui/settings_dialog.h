@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "platform/boxes.h"
+#include "sending/send_settings.h"
+#include "settings/settings_store.h"
+
+class QButtonGroup;
+class QIcon;
+class QLineEdit;
+
+namespace parleon {
+
+// The Settings dialog: the send order and the random delay. Built afresh for each opening; OK
+// applies and stores, Cancel and the close box discard.
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // show_way is the main window's ShowWay, called by OK after the writes; icon is the main
+  // window's.
+  SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
+                 std::function<void()> show_way, const QIcon& icon, QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Ok();
+
+  SendSettings& settings_;
+  SettingsStore& store_;
+  Boxes& boxes_;
+  std::function<void()> show_way_;
+  QButtonGroup* ways_;
+  QLineEdit* delay_box_;
+};
+
+}  // namespace parleon

@@ -1,0 +1,48 @@
+#include "settings/settings_store.h"
+
+#include <algorithm>
+
+#include "platform/decimal.h"
+#include "sending/send_order.h"
+
+namespace parleon {
+
+std::int32_t SendOrderFromText(std::string_view text) {
+  if (!IsNumeric(text)) return kDefaultSendOrder;
+  const std::int32_t order = DecimalToInt32(text);
+  return IsSendOrder(order) ? order : kDefaultSendOrder;
+}
+
+std::int32_t RandomDelayFromText(std::string_view text) {
+  if (!IsNumeric(text)) return kDefaultRandomDelay;
+  return std::clamp(DecimalToInt32(text), std::int32_t{0}, kMaxRandomDelay);
+}
+
+SettingsStore::SettingsStore(SettingsBackend& backend) : backend_(backend) {}
+
+std::string SettingsStore::Read(std::string_view entry) {
+  return backend_.Read(entry, entry, entry);
+}
+
+void SettingsStore::Write(std::string_view entry, std::string_view value) {
+  backend_.Write(entry, entry, entry, value);
+}
+
+void SettingsStore::EnsureDefaults() {
+  for (std::string_view entry : {kWayEntry, kDelayEntry}) {
+    if (Read(entry).empty()) Write(entry, kFirstRunValue);
+  }
+}
+
+std::int32_t SettingsStore::ReadCurrentWay() { return SendOrderFromText(Read(kWayEntry)); }
+
+std::int32_t SettingsStore::ReadRandomDelay() { return RandomDelayFromText(Read(kDelayEntry)); }
+
+std::string SettingsStore::ReadIntervalText() {
+  std::string text = Read(kTxtTimeEntry);
+  return text.empty() ? std::string(kDefaultIntervalText) : text;
+}
+
+void SettingsStore::WriteIntervalText(std::string_view text) { Write(kTxtTimeEntry, text); }
+
+}  // namespace parleon

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/settings_backend.h"
+
+namespace parleon {
+
+// The three persisted entries; each is addressed with its own name as application, section and
+// key.
+inline constexpr std::string_view kWayEntry = "Way", kDelayEntry = "Delay",
+                                  kTxtTimeEntry = "TxtTime";
+// Written to Way and Delay when they read empty at load.
+inline constexpr std::string_view kFirstRunValue = "1";
+// Shown in the interval box when TxtTime reads empty; never written back.
+inline constexpr std::string_view kDefaultIntervalText = "5";
+inline constexpr std::int32_t kDefaultRandomDelay = 1;
+// The largest delay whose re-arm still fits a 32-bit millisecond interval: the longest
+// interval, 10 s, plus the whole delay, both in milliseconds.
+inline constexpr std::int32_t kMaxRandomDelay =
+    (std::numeric_limits<std::int32_t>::max() - 10'000) / 1'000;
+
+// The send order a stored Way stands for: its number when that is 0..3, otherwise the default
+// order. Only an edit outside the program can store anything else.
+std::int32_t SendOrderFromText(std::string_view text);
+// The random delay a stored or typed Delay stands for, in seconds: its number held to
+// 0..kMaxRandomDelay; kDefaultRandomDelay when the text is no number.
+std::int32_t RandomDelayFromText(std::string_view text);
+
+// The program's settings over the per-user store.
+class SettingsStore {
+ public:
+  explicit SettingsStore(SettingsBackend& backend);
+
+  // The entry's text; empty when it is missing or holds the empty text.
+  std::string Read(std::string_view entry);
+  void Write(std::string_view entry, std::string_view value);
+
+  // The load's first steps: Way, then Delay, get "1" when they read empty.
+  void EnsureDefaults();
+  // Way as a send order, always 0..3.
+  std::int32_t ReadCurrentWay();
+  // Delay in seconds, always 0..kMaxRandomDelay.
+  std::int32_t ReadRandomDelay();
+  // TxtTime, or "5" when it reads empty (nothing is written back).
+  std::string ReadIntervalText();
+  // The close step: the interval box's text, stored unchanged.
+  void WriteIntervalText(std::string_view text);
+
+ private:
+  SettingsBackend& backend_;
+};
+
+}  // namespace parleon
