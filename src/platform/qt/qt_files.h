@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/files.h"
+
+namespace parleon {
+
+// Files through QFile; replacement through QSaveFile, so a failed or interrupted save keeps the
+// previous file.
+class QtFiles : public Files {
+ public:
+  // Keeps the quick-save file beside the executable.
+  QtFiles();
+  // Keeps it in program_folder; the per-user data folder stands in when that cannot be written.
+  explicit QtFiles(QString program_folder);
+
+  std::string QuickSavePath() override;
+  std::optional<std::string> ReadAll(std::string_view path) override;
+  bool ReplaceAll(std::string_view path, std::string_view bytes) override;
+
+ private:
+  QString program_folder_;
+};
+
+}  // namespace parleon
