@@ -1,0 +1,183 @@
+#include "messages/quick_save.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "fakes/fakes.h"
+#include "platform/text_encoding.h"
+#include "platform/utf8_code_page.h"
+
+namespace parleon {
+namespace {
+
+using fakes::FakeBoxes;
+using fakes::FakeFiles;
+using fakes::FakeMessageList;
+using Items = std::vector<std::string>;
+
+// A single-byte code page as on Windows: ASCII and Latin-1 fit, the rest does not.
+class Windows1252CodePage : public CodePage {
+ public:
+  std::optional<std::string> FromUtf8(std::string_view text) override {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x80) {
+        bytes += text[i];
+      } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size()) {
+        bytes += static_cast<char>(((byte & 0x03) << 6) | (text[++i] & 0x3F));
+      } else {
+        return std::nullopt;
+      }
+    }
+    return bytes;
+  }
+  std::string ToUtf8(std::string_view bytes) override { return Windows1252ToUtf8(bytes); }
+};
+
+// A list that fails on its second append.
+class FailingList : public FakeMessageList {
+ public:
+  void Append(const std::string& text) override {
+    if (!items.empty()) throw std::runtime_error("append");
+    FakeMessageList::Append(text);
+  }
+};
+
+class QuickSaveTest : public testing::Test {
+ protected:
+  std::string& File() { return files_.files[files_.quick_save_path]; }
+  Items Load(const std::string& bytes, Items items = {}) {
+    File() = bytes;
+    FakeMessageList list;
+    list.items = std::move(items);
+    quick_save_.Load(list);
+    return list.items;
+  }
+
+  FakeFiles files_;
+  Utf8CodePage code_page_;
+  FakeBoxes boxes_;
+  QuickSave quick_save_{files_, code_page_, boxes_};
+};
+
+TEST_F(QuickSaveTest, SaveWritesEveryMessageWithCrLfAndReplacesTheFile) {
+  File() = "old content\r\n";
+  quick_save_.Save(FakeMessageList{"a", "b"});
+  EXPECT_EQ(File(), "a\r\nb\r\n");
+  quick_save_.Save(FakeMessageList{"  c  ", "d\ne"});
+  EXPECT_EQ(File(), "  c  \r\nd\ne\r\n");
+  quick_save_.Save(FakeMessageList{});
+  EXPECT_EQ(File(), "");
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(QuickSaveTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
+  File() = "old\r\n";
+  files_.fail_writes = true;
+  quick_save_.Save(FakeMessageList{"new"});
+  EXPECT_EQ(File(), "old\r\n");
+  EXPECT_EQ(boxes_.errors, Items{"Error Saving File!"});
+}
+
+TEST_F(QuickSaveTest, LoadSplitsAtCrLfOnlyAndSkipsLinesOfSpaces) {
+  struct Case {
+    std::string bytes;
+    Items items;
+  };
+  const Case cases[] = {
+      {"a\r\n\r\n   \r\nb", {"a", "b"}},
+      {"  x  \r\n", {"  x  "}},
+      {"a\nb\nc\n", {"a\nb\nc\n"}},
+      {"a\rb\r\n\r", {"a\rb", "\r"}},
+      {"\t\t\r\n", {"\t\t"}},
+      {"", {}},
+      {"\r\n\r\n", {}},
+      {"\xEF\xBB\xBF"
+       "a\r\n",
+       {"a"}},  // an editor's byte-order mark
+      {"\xEF\xBB\xBF\r\nb", {"b"}},
+      {"caf\xC3\xA9 \xE2\x82\xAC\r\n", {"caf\xC3\xA9 \xE2\x82\xAC"}},
+      {"caf\xE9\r\n\x80"
+       "5\r\n",
+       {"caf\xC3\xA9",
+        "\xE2\x82\xAC"
+        "5"}},  // Windows-1252
+      {"\x81\x9D\xFF", {"\xC2\x81\xC2\x9D\xC3\xBF"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load(c.bytes), c.items) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(QuickSaveTest, LoadAppendsAfterTheListsMessages) {
+  FakeMessageList list{"old"};
+  list.selected = 0;
+  File() = "a\r\nb\r\n";
+  quick_save_.Load(list);
+  quick_save_.Load(list);
+  EXPECT_EQ(list.items, (Items{"old", "a", "b", "a", "b"}));
+  EXPECT_EQ(list.selected, 0);
+}
+
+TEST_F(QuickSaveTest, LoadOfAMissingFileShowsTheErrorAndKeepsTheList) {
+  FakeMessageList list{"old"};
+  quick_save_.Load(list);
+  EXPECT_EQ(list.items, Items{"old"});
+  EXPECT_EQ(boxes_.errors, Items{"Error Opening File!"});
+}
+
+TEST_F(QuickSaveTest, AFailureWhileAppendingKeepsWhatCameBefore) {
+  File() = "a\r\nb\r\nc\r\n";
+  FailingList list;
+  quick_save_.Load(list);
+  EXPECT_EQ(list.items, Items{"a"});
+  EXPECT_EQ(boxes_.errors, Items{"Error Opening File!"});
+}
+
+TEST_F(QuickSaveTest, SaveThenLoadGivesTheMessagesBack) {
+  const FakeMessageList saved{"a", " ", "", "b\r\nc", "\xE2\x98\xBA", "caf\xC3\xA9"};
+  quick_save_.Save(saved);
+  EXPECT_EQ(Load(File()), (Items{"a", "b", "c", "\xE2\x98\xBA", "caf\xC3\xA9"}));
+}
+
+TEST(QuickSaveEncoding, UsesTheCodePageWhereEveryCharacterFitsAndReadsBackTheSameText) {
+  struct Case {
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"plain", "plain\r\n"},
+      {"caf\xC3\xA9", "caf\xE9\r\n"},
+      {"\xE2\x98\xBA caf\xC3\xA9", "\xE2\x98\xBA caf\xC3\xA9\r\n"},  // a smiley does not fit
+      // The code page's bytes C3 A9 would read back as UTF-8.
+      {"\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFiles files;
+    Windows1252CodePage code_page;
+    FakeBoxes boxes;
+    QuickSave quick_save(files, code_page, boxes);
+    quick_save.Save(FakeMessageList{c.text});
+    EXPECT_EQ(files.files[files.quick_save_path], c.bytes);
+    FakeMessageList loaded;
+    quick_save.Load(loaded);
+    EXPECT_EQ(loaded.items, Items{c.text});
+  }
+}
+
+TEST(Utf8Validity, RejectsMalformedSequences) {
+  for (const char* valid : {"", "abc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                            "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xEF\xBB\xBF"}) {
+    EXPECT_TRUE(IsValidUtf8(valid)) << testing::PrintToString(std::string(valid));
+  }
+  for (const char* invalid :
+       {"\x80", "\xC3", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80", "\xE2\x82", "\xE2\x28\xA1", "\xFF", "a\xE9"}) {
+    EXPECT_FALSE(IsValidUtf8(invalid)) << testing::PrintToString(std::string(invalid));
+  }
+}
+
+}  // namespace
+}  // namespace parleon
