@@ -1,0 +1,162 @@
+#include "ui/composer_dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace parleon {
+namespace {
+
+// Places and sizes in twips (1/1440 inch).
+struct Twips {
+  int left, top, width, height;
+};
+
+constexpr Twips kClient = {0, 0, 6780, 2370};
+constexpr Twips kMessageLabel = {120, 180, 1215, 255};
+constexpr Twips kMessageBox = {1020, 180, 5595, 315};
+constexpr Twips kColorFrame = {120, 660, 2535, 1635};
+constexpr Twips kEffectFrame = {2760, 660, 2295, 1635};
+constexpr Twips kAddButton = {5160, 1440, 1455, 315};
+constexpr Twips kCancelButton = {5160, 1860, 1455, 315};
+
+// Where a group's options stand in their frame, by column and row.
+struct OptionGrid {
+  std::array<int, 2> lefts;
+  std::span<const int> tops;
+  int width, height;
+};
+
+constexpr std::array<int, 5> kColorRows = {300, 540, 780, 1020, 1260};
+constexpr std::array<int, 3> kEffectRows = {300, 780, 1260};
+constexpr OptionGrid kColorGrid = {{120, 1320}, kColorRows, 1095, 255};
+constexpr OptionGrid kEffectGrid = {{120, 1200}, kEffectRows, 975, 255};
+
+constexpr QRgb kAccent = qRgb(77, 127, 230);
+
+QRect ToPixels(const Twips& twips, int dpi) {
+  const auto px = [dpi](int value) { return (value * dpi + 720) / 1440; };
+  return QRect(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
+}
+
+QFont VerdanaOf(qreal points) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPointSizeF(points);
+  return font;
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const Twips& twips, const QFont& font) {
+  widget->setGeometry(ToPixels(twips, widget->logicalDpiX()));
+  widget->setFont(font);
+  return widget;
+}
+
+QButtonGroup* MakeOptions(QGroupBox* frame, std::span<const TagOption> options, const char* name,
+                          const OptionGrid& grid, const QFont& font) {
+  auto* group = new QButtonGroup(frame);
+  for (int index = 0; index < static_cast<int>(options.size()); ++index) {
+    const TagOption& option = options[index];
+    auto* button = new QRadioButton(QString::fromUtf8(option.caption), frame);
+    button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    Place(button, {grid.lefts[option.column], grid.tops[option.row], grid.width, grid.height},
+          font);
+    group->addButton(button, index);
+  }
+  return group;
+}
+
+bool IsEnter(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& boxes,
+                               const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      composer_(composer),
+      list_(list),
+      boxes_(boxes) {
+  setWindowTitle(QStringLiteral("Add Message"));
+  setWindowIcon(icon);
+  setFont(VerdanaOf(9));
+  setFixedSize(ToPixels(kClient, logicalDpiX()).size());
+  const QFont control_font = VerdanaOf(8.25);
+
+  Place(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
+  txt_msg_ = Place(new QLineEdit(this), kMessageBox, control_font);
+  txt_msg_->setObjectName(QStringLiteral("TxtMsg"));
+  txt_msg_->setMaxLength(std::numeric_limits<int>::max());
+  QPalette palette = txt_msg_->palette();
+  palette.setColor(QPalette::Base, QColor(kAccent));
+  palette.setColor(QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
+  txt_msg_->setPalette(palette);
+  txt_msg_->installEventFilter(this);
+
+  auto* color_frame = Place(new QGroupBox(QStringLiteral("Text Color"), this), kColorFrame, font());
+  auto* effect_frame =
+      Place(new QGroupBox(QStringLiteral("Text Effect"), this), kEffectFrame, font());
+  colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
+  effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
+  effects_->button(0)->setChecked(true);
+
+  auto* add = Place(new QPushButton(QStringLiteral("Add"), this), kAddButton, control_font);
+  add->setObjectName(QStringLiteral("CmdAdd"));
+  connect(add, &QPushButton::clicked, this, &ComposerDialog::Add);
+  auto* cancel =
+      Place(new QPushButton(QStringLiteral("Cancel"), this), kCancelButton, control_font);
+  cancel->setObjectName(QStringLiteral("CmdCancel"));
+  connect(cancel, &QPushButton::clicked, this, &ComposerDialog::reject);
+  // Otherwise the dialog makes the first of them its default button when shown.
+  add->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+
+  std::vector<QWidget*> focus_order = {txt_msg_, add, cancel};
+  for (QAbstractButton* option : colors_->buttons()) focus_order.push_back(option);
+  for (QAbstractButton* option : effects_->buttons()) focus_order.push_back(option);
+  for (std::size_t i = 1; i < focus_order.size(); ++i) {
+    setTabOrder(focus_order[i - 1], focus_order[i]);
+  }
+  txt_msg_->setFocus();
+
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  move(screen->availableGeometry().center() - rect().center());
+}
+
+bool ComposerDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txt_msg_ && event->type() == QEvent::KeyPress &&
+      IsEnter(*static_cast<QKeyEvent*>(event))) {
+    Add();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ComposerDialog::keyPressEvent(QKeyEvent* event) {
+  // No default and no cancel button: Enter and Escape that reach the dialog do nothing.
+  if (IsEnter(*event) || event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void ComposerDialog::Add() {
+  if (composer_.Add(list_, boxes_, colors_->checkedId(), effects_->checkedId(),
+                    txt_msg_->text().toStdString())) {
+    accept();
+  }
+}
+
+}  // namespace parleon

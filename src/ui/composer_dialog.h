@@ -14,7 +14,8 @@ namespace parleon {
 
 // The "Add Message" dialog over a Composer. Enter in the message box adds, whatever modifiers are
 // held; no button is the default or the cancel button, so Escape leaves it open. Cancel and the
-// close box discard. Given the main window as parent, it gets no taskbar entry of its own.
+// close box discard. Opens centred on the screen; given the main window as parent, it gets no
+// taskbar entry of its own.
 class ComposerDialog : public QDialog {
   Q_OBJECT
 
@@ -25,7 +26,6 @@ class ComposerDialog : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Add();
