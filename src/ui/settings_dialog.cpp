@@ -1,0 +1,211 @@
+#include "ui/settings_dialog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "sending/send_order.h"
+#include "settings/settings_dialog_logic.h"
+
+namespace parleon {
+namespace {
+
+constexpr char kTitle[] = "Settings";
+constexpr char kHeading[] = "Typing Setting";
+constexpr char kFrameCaption[] = "Random Delay";
+constexpr char kDelayLabel[] = "Random delay message by";
+constexpr char kSecLabel[] = "sec";
+constexpr char kOkText[] = "OK";
+constexpr char kCancelText[] = "Cancel";
+constexpr char kFontFamily[] = "Verdana";
+constexpr double kFontPoints = 8.25;
+constexpr int kDelayTypedLength = 1;
+const QColor kAccent(77, 127, 230);
+
+// Positions and sizes in twips, 1440 to the logical inch.
+struct TwipsRect {
+  int left, top, width, height;
+};
+constexpr int kClientWidth = 4080, kClientHeight = 2715;
+constexpr TwipsRect kHeadingRect{120, 120, 2235, 255};
+constexpr int kLineLeft = 120, kLineRight = 1620, kLineTop = 360;
+constexpr int kOptionLeft = 180, kOptionTop = 420, kOptionStep = 300;
+constexpr int kOptionWidth = 1935, kOptionHeight = 255;
+constexpr TwipsRect kOkRect{2520, 960, 1395, 315};
+constexpr TwipsRect kCancelRect{2520, 1380, 1395, 315};
+constexpr TwipsRect kFrameRect{120, 1800, 3795, 735};
+constexpr TwipsRect kDelayLabelRect{120, 300, 2415, 255};
+constexpr TwipsRect kDelayBoxRect{2520, 240, 375, 315};
+constexpr TwipsRect kSecLabelRect{3000, 300, 555, 315};
+
+int Pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+int PixelsX(const QWidget& widget, int twips) { return Pixels(twips, widget.logicalDpiX()); }
+int PixelsY(const QWidget& widget, int twips) { return Pixels(twips, widget.logicalDpiY()); }
+
+void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(PixelsX(*widget, rect.left), PixelsY(*widget, rect.top),
+                      PixelsX(*widget, rect.width), PixelsY(*widget, rect.height));
+}
+
+// A button that answers only a click, Space and, while it has the focus, Enter.
+QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+QLabel* MakeLabel(const char* text, const TwipsRect& rect, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  Place(label, rect);
+  return label;
+}
+
+QString OptionName(int order) { return QStringLiteral("OptWay(%1)").arg(order); }
+
+}  // namespace
+
+// Limits what the user types, as maxLength would, while a longer text that the program sets is
+// shown in full; the user may shorten such a text but not lengthen it.
+class SettingsDialog::TypingLimit : public QValidator {
+ public:
+  TypingLimit(QLineEdit* edit, int max_typed)
+      : QValidator(edit), edit_(edit), max_typed_(max_typed) {
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { length_before_ = text.size(); });
+    edit->setValidator(this);
+  }
+
+  // Shows text in full, whatever its length.
+  void SetText(const QString& text) {
+    setting_ = true;
+    edit_->setText(text);
+    setting_ = false;
+  }
+
+  State validate(QString& input, int&) const override {
+    const bool allowed = setting_ || input.size() <= max_typed_ || input.size() <= length_before_;
+    return allowed ? Acceptable : Invalid;
+  }
+
+ private:
+  QLineEdit* edit_;
+  int max_typed_;
+  qsizetype length_before_ = 0;
+  bool setting_ = false;
+};
+
+SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
+                               std::function<void()> show_way, const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      settings_(settings),
+      store_(store),
+      boxes_(boxes),
+      show_way_(std::move(show_way)) {
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowIcon(icon);
+  setWindowModality(Qt::ApplicationModal);
+  QFont font(QString::fromUtf8(kFontFamily));
+  font.setPointSizeF(kFontPoints);
+  setFont(font);
+  setFixedSize(PixelsX(*this, kClientWidth), PixelsY(*this, kClientHeight));
+  BuildControls();
+  Load();
+}
+
+void SettingsDialog::BuildControls() {
+  QLabel* heading = MakeLabel(kHeading, kHeadingRect, this);
+  QFont bold = font();
+  bold.setBold(true);
+  heading->setFont(bold);
+
+  ways_ = new QButtonGroup(this);
+  std::array<QRadioButton*, kSendOrderCount> options{};
+  for (int i = 0; i < kSendOrderCount; ++i) {
+    options[i] = new QRadioButton(QString::fromUtf8(SendOrderCaption(i)), this);
+    options[i]->setObjectName(OptionName(i));
+    Place(options[i], {kOptionLeft, kOptionTop + i * kOptionStep, kOptionWidth, kOptionHeight});
+    ways_->addButton(options[i], i);
+  }
+
+  QPushButton* ok = MakeButton(kOkText, "CmdStart", this);
+  Place(ok, kOkRect);
+  connect(ok, &QPushButton::clicked, this, &SettingsDialog::Ok);
+  QPushButton* cancel = MakeButton(kCancelText, "CmdCancel", this);
+  Place(cancel, kCancelRect);
+  connect(cancel, &QPushButton::clicked, this, &SettingsDialog::reject);
+
+  auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaption), this);
+  Place(frame, kFrameRect);
+  MakeLabel(kDelayLabel, kDelayLabelRect, frame);
+  delay_box_ = new QLineEdit(frame);
+  delay_box_->setObjectName(QStringLiteral("Text1"));
+  Place(delay_box_, kDelayBoxRect);
+  delay_limit_ = new TypingLimit(delay_box_, kDelayTypedLength);
+  MakeLabel(kSecLabel, kSecLabelRect, frame);
+
+  setTabOrder(ok, cancel);
+  setTabOrder(cancel, delay_box_);
+  QWidget* previous = delay_box_;
+  for (int i = kSendOrderCount - 1; i >= 0; --i) {
+    setTabOrder(previous, options[i]);
+    previous = options[i];
+  }
+  ok->setFocus();
+}
+
+void SettingsDialog::Load() {
+  const SettingsDialogView view = LoadSettingsDialog(settings_, store_);
+  ways_->button(view.selected_way)->setChecked(true);
+  QPalette palette = delay_box_->palette();
+  palette.setColor(QPalette::Text, palette.color(QPalette::Base));
+  palette.setColor(QPalette::Base, kAccent);
+  delay_box_->setPalette(palette);
+  delay_limit_->SetText(QString::fromStdString(view.delay_text));
+}
+
+void SettingsDialog::Ok() {
+  if (ApplySettingsDialog(ways_->checkedId(), delay_box_->text().toStdString(), settings_, store_,
+                          boxes_, show_way_)) {
+    accept();
+  }
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+  // No default or escape button: Enter presses only a focused button, and Esc closes nothing.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+      return;
+    case Qt::Key_Escape:
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void SettingsDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The line under the heading.
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const int y = PixelsY(*this, kLineTop);
+  painter.drawLine(PixelsX(*this, kLineLeft), y, PixelsX(*this, kLineRight), y);
+}
+
+}  // namespace parleon

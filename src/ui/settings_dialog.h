@@ -29,14 +29,19 @@ class SettingsDialog : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  class TypingLimit;
+
+  void BuildControls();
+  void Load();
   void Ok();
 
   SendSettings& settings_;
   SettingsStore& store_;
   Boxes& boxes_;
   std::function<void()> show_way_;
-  QButtonGroup* ways_;
-  QLineEdit* delay_box_;
+  QButtonGroup* ways_ = nullptr;
+  QLineEdit* delay_box_ = nullptr;
+  TypingLimit* delay_limit_ = nullptr;
 };
 
 }  // namespace parleon
