@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <array>
 #include <limits>
 #include <span>
 #include <vector>
@@ -75,6 +76,30 @@ QButtonGroup* MakeOptions(QGroupBox* frame, std::span<const TagOption> options, 
   return group;
 }
 
+QLineEdit* MakeMessageBox(QWidget* dialog, const QFont& font) {
+  auto* box = Place(new QLineEdit(dialog), kMessageBox, font);
+  box->setObjectName(QStringLiteral("TxtMsg"));
+  box->setMaxLength(std::numeric_limits<int>::max());
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Base, QColor(kAccent));
+  palette.setColor(QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
+  box->setPalette(palette);
+  return box;
+}
+
+QPushButton* MakeButton(QWidget* dialog, const char* caption, const char* name, const Twips& twips,
+                        const QFont& font) {
+  auto* button = Place(new QPushButton(QString::fromLatin1(caption), dialog), twips, font);
+  button->setObjectName(QString::fromLatin1(name));
+  // Otherwise the dialog makes the first button its default one when shown.
+  button->setAutoDefault(false);
+  return button;
+}
+
+void SetFocusOrder(const std::vector<QWidget*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 bool IsEnter(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
@@ -90,44 +115,28 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
       boxes_(boxes) {
   setWindowTitle(QStringLiteral("Add Message"));
   setWindowIcon(icon);
-  setFont(VerdanaOf(9));
+  setFont(VerdanaOf(9));  // the frames' captions keep it; the controls get the smaller size
   setFixedSize(ToPixels(kClient, logicalDpiX()).size());
   const QFont control_font = VerdanaOf(8.25);
 
   Place(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
-  txt_msg_ = Place(new QLineEdit(this), kMessageBox, control_font);
-  txt_msg_->setObjectName(QStringLiteral("TxtMsg"));
-  txt_msg_->setMaxLength(std::numeric_limits<int>::max());
-  QPalette palette = txt_msg_->palette();
-  palette.setColor(QPalette::Base, QColor(kAccent));
-  palette.setColor(QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
-  txt_msg_->setPalette(palette);
+  txt_msg_ = MakeMessageBox(this, control_font);
   txt_msg_->installEventFilter(this);
-
   auto* color_frame = Place(new QGroupBox(QStringLiteral("Text Color"), this), kColorFrame, font());
   auto* effect_frame =
       Place(new QGroupBox(QStringLiteral("Text Effect"), this), kEffectFrame, font());
   colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
   effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
   effects_->button(0)->setChecked(true);
-
-  auto* add = Place(new QPushButton(QStringLiteral("Add"), this), kAddButton, control_font);
-  add->setObjectName(QStringLiteral("CmdAdd"));
+  auto* add = MakeButton(this, "Add", "CmdAdd", kAddButton, control_font);
   connect(add, &QPushButton::clicked, this, &ComposerDialog::Add);
-  auto* cancel =
-      Place(new QPushButton(QStringLiteral("Cancel"), this), kCancelButton, control_font);
-  cancel->setObjectName(QStringLiteral("CmdCancel"));
+  auto* cancel = MakeButton(this, "Cancel", "CmdCancel", kCancelButton, control_font);
   connect(cancel, &QPushButton::clicked, this, &ComposerDialog::reject);
-  // Otherwise the dialog makes the first of them its default button when shown.
-  add->setAutoDefault(false);
-  cancel->setAutoDefault(false);
 
   std::vector<QWidget*> focus_order = {txt_msg_, add, cancel};
   for (QAbstractButton* option : colors_->buttons()) focus_order.push_back(option);
   for (QAbstractButton* option : effects_->buttons()) focus_order.push_back(option);
-  for (std::size_t i = 1; i < focus_order.size(); ++i) {
-    setTabOrder(focus_order[i - 1], focus_order[i]);
-  }
+  SetFocusOrder(focus_order);
   txt_msg_->setFocus();
 
   const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
