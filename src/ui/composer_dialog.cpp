@@ -14,10 +14,12 @@
 #include <span>
 #include <vector>
 
+#include "ui/twips.h"
+
 namespace parleon {
 namespace {
 
-// Places and sizes in twips (1/1440 inch).
+// A place and size in twips, the unit the layout is drawn in.
 struct Twips {
   int left, top, width, height;
 };
@@ -45,7 +47,7 @@ constexpr OptionGrid kEffectGrid = {{120, 1200}, kEffectRows, 975, 255};
 constexpr QRgb kAccent = qRgb(77, 127, 230);
 
 QRect ToPixels(const Twips& twips, int dpi) {
-  const auto px = [dpi](int value) { return (value * dpi + 720) / 1440; };
+  const auto px = [dpi](int value) { return TwipsToPixels(value, dpi); };
   return QRect(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
 }
 

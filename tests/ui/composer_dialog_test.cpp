@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "fakes/fakes.h"
+#include "ui/twips.h"
 
 namespace parleon {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(ComposerDialogTest, OpensInItsInitialStateAndLayout) {
   EXPECT_FALSE(dialog->windowFlags() &
                (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   const int dpi = dialog->logicalDpiX();
-  const auto px = [dpi](int twips) { return (twips * dpi + 720) / 1440; };
+  const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(dialog->size(), QSize(px(6780), px(2370)));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_EQ(Find<QPushButton>(*dialog, "CmdCancel")->geometry(),
