@@ -14,8 +14,8 @@ std::int32_t SendOrderFromText(std::string_view text) {
 }
 
 std::int32_t RandomDelayFromText(std::string_view text) {
-  if (!IsNumeric(text)) return kDefaultRandomDelay;
-  return std::clamp(DecimalToInt32(text), std::int32_t{0}, kMaxRandomDelay);
+  const std::string_view number = IsNumeric(text) ? text : kFirstRunValue;
+  return std::clamp(DecimalToInt32(number), std::int32_t{0}, kMaxRandomDelay);
 }
 
 SettingsStore::SettingsStore(SettingsBackend& backend) : backend_(backend) {}

@@ -17,7 +17,6 @@ inline constexpr std::string_view kWayEntry = "Way", kDelayEntry = "Delay",
 inline constexpr std::string_view kFirstRunValue = "1";
 // Shown in the interval box when TxtTime reads empty; never written back.
 inline constexpr std::string_view kDefaultIntervalText = "5";
-inline constexpr std::int32_t kDefaultRandomDelay = 1;
 // The largest delay whose re-arm still fits a 32-bit millisecond interval: the longest
 // interval, 10 s, plus the whole delay, both in milliseconds.
 inline constexpr std::int32_t kMaxRandomDelay =
@@ -27,7 +26,7 @@ inline constexpr std::int32_t kMaxRandomDelay =
 // order. Only an edit outside the program can store anything else.
 std::int32_t SendOrderFromText(std::string_view text);
 // The random delay a stored or typed Delay stands for, in seconds: its number held to
-// 0..kMaxRandomDelay; kDefaultRandomDelay when the text is no number.
+// 0..kMaxRandomDelay; a text that is no number counts as the first-run value.
 std::int32_t RandomDelayFromText(std::string_view text);
 
 // The program's settings over the per-user store.
