@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <array>
-#include <cmath>
 #include <utility>
 
 #include "sending/send_order.h"
 #include "settings/settings_dialog_logic.h"
+#include "ui/twips.h"
 
 namespace parleon {
 namespace {
@@ -32,7 +32,7 @@ constexpr double kFontPoints = 8.25;
 constexpr int kDelayTypedLength = 1;
 const QColor kAccent(77, 127, 230);
 
-// Positions and sizes in twips, 1440 to the logical inch.
+// Positions and sizes in twips.
 struct TwipsRect {
   int left, top, width, height;
 };
@@ -48,10 +48,8 @@ constexpr TwipsRect kDelayLabelRect{120, 300, 2415, 255};
 constexpr TwipsRect kDelayBoxRect{2520, 240, 375, 315};
 constexpr TwipsRect kSecLabelRect{3000, 300, 555, 315};
 
-int Pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
-
-int PixelsX(const QWidget& widget, int twips) { return Pixels(twips, widget.logicalDpiX()); }
-int PixelsY(const QWidget& widget, int twips) { return Pixels(twips, widget.logicalDpiY()); }
+int PixelsX(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiX()); }
+int PixelsY(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiY()); }
 
 void Place(QWidget* widget, const TwipsRect& rect) {
   widget->setGeometry(PixelsX(*widget, rect.left), PixelsY(*widget, rect.top),
