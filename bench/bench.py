@@ -1,0 +1,539 @@
+#!/usr/bin/env python3
+"""Runs every benchmark against one release build and prints one table of figures.
+
+usage: bench.py BUILD_FOLDER
+
+Everything runs under an X server of its own (Xvfb), so the desktop in use is never touched.
+The figures are measured, never asserted: a missed goal is shown in the table, not raised.
+"""
+
+from __future__ import annotations
+
+import contextlib
+import dataclasses
+import json
+import math
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+from typing import Callable, Iterator
+
+HERE = Path(__file__).resolve().parent
+
+TICKS = 32  # arrivals per timing run: 31 ticks after the first
+IDLE_WINDOW_S = 25.0
+START_RUNS = 15
+QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes and the X session
+
+
+def now_ms() -> float:
+    return time.monotonic() * 1000.0
+
+
+def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:
+    deadline = time.monotonic() + timeout_s
+    while not done():
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(0.01)
+
+
+class Session:
+    """An Xvfb display and every process started on it; close() ends them, by their ids."""
+
+    def __init__(self, folder: Path) -> None:
+        self.folder = folder
+        self.processes: list[subprocess.Popen] = []
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=f":{number}", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        XDG_CONFIG_HOME=str(folder / "config"),
+                        XDG_DATA_HOME=str(folder / "data"),
+                        XDG_RUNTIME_DIR=str(folder / "runtime"))
+        for name in ("config", "data", "runtime"):
+            (folder / name).mkdir(mode=0o700, exist_ok=True)
+
+    def spawn(self, command: list[str], **options) -> subprocess.Popen:
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=self.env, start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, command: list[str], **options) -> subprocess.CompletedProcess:
+        return subprocess.run(command, env=self.env, check=True, **options)
+
+    def window_of(self, process: subprocess.Popen) -> str:
+        found = self.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                          str(process.pid)], capture_output=True, text=True, timeout=20)
+        return found.stdout.split()[0]
+
+    def focus(self, window: str) -> None:
+        self.run(["xdotool", "windowfocus", "--sync", window], timeout=10)
+
+    @staticmethod
+    def stop(process: subprocess.Popen) -> None:
+        if process.poll() is None:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(process.pid, signal.SIGTERM)
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+
+    def close(self) -> None:
+        for process in reversed(self.processes):
+            self.stop(process)
+        self.stop(self.server)
+
+
+@contextlib.contextmanager
+def x_session() -> Iterator[Session]:
+    with tempfile.TemporaryDirectory(prefix="parleon-bench-") as folder:
+        session = Session(Path(folder))
+        try:
+            yield session
+        finally:
+            session.close()
+
+
+class Terminal:
+    """An xterm running the line recorder, holding the keyboard focus."""
+
+    count = 0
+
+    def __init__(self, session: Session) -> None:
+        Terminal.count += 1
+        self.output = session.folder / f"lines-{Terminal.count}.jsonl"
+        self.process = session.spawn(
+            ["xterm", "-u8", "-geometry", "200x50+0+0", "-e", sys.executable,
+             str(HERE / "line_recorder.py"), str(self.output)])
+        wait_until(self.output.exists, 20, "the line recorder")
+        self.window = session.window_of(self.process)
+        session.focus(self.window)
+
+    def lines(self) -> list[tuple[float, bytes]]:
+        with open(self.output, encoding="ascii") as output:
+            records = [json.loads(line) for line in output if line.endswith("\n")]
+        return [(record["t"], bytes.fromhex(record["hex"])) for record in records]
+
+    def wait_for(self, count: int, timeout_s: float = 120.0) -> list[tuple[float, bytes]]:
+        """The lines once count have come, or once none came for QUIET_S."""
+        deadline = time.monotonic() + timeout_s
+        seen, last_change = 0, time.monotonic()
+        while time.monotonic() < deadline:
+            lines = self.lines()
+            if len(lines) >= count:
+                return lines
+            if len(lines) != seen:
+                seen, last_change = len(lines), time.monotonic()
+            elif time.monotonic() - last_change > QUIET_S:
+                return lines
+            time.sleep(0.01)
+        return self.lines()
+
+
+class KeymapWatch:
+    """Counts the keyboard mapping changes of the display, as another client sees them."""
+
+    def __init__(self, session: Session, build: Path) -> None:
+        self.process = session.spawn([str(build / "bench" / "parleon_bench_keymap_watch")],
+                                     stdout=subprocess.PIPE, text=True)
+        self.spare = int(self.process.stdout.readline().split()[1])
+        self.keysyms = {int(word, 16) for word in self.process.stdout.readline().split()[1:]}
+        self.changes: list[float] = []
+        os.set_blocking(self.process.stdout.fileno(), False)
+
+    def changes_since(self, start_ms: float) -> int:
+        for line in self.process.stdout:
+            self.changes.append(float(line.split()[1]))
+        return sum(1 for moment in self.changes if moment >= start_ms)
+
+    def is_mapped(self, character: str) -> bool:
+        code = ord(character)
+        latin1 = 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF
+        return (code if latin1 else 0x1000000 | code) in self.keysyms
+
+
+# ---------------------------------------------------------------------------------------------
+# The table
+
+
+@dataclasses.dataclass
+class Row:
+    what: str
+    parleon: str
+    comparator: str = "-"
+    ratio: str = "-"
+    goal: str = "-"
+    met: str = "-"
+
+
+def verdict(met: bool) -> str:
+    return "yes" if met else "NO"
+
+
+def ratio_text(value: float) -> str:
+    return f"{value:.2f}x" if math.isfinite(value) else "-"
+
+
+def print_table(rows: list[Row]) -> None:
+    header = Row("benchmark", "Parleon", "comparator", "ratio", "goal", "met")
+    cells = [dataclasses.astuple(row) for row in [header, *rows]]
+    widths = [max(len(cell[i]) for cell in cells) for i in range(len(cells[0]))]
+    for index, cell in enumerate(cells):
+        print(" | ".join(text.ljust(width) for text, width in zip(cell, widths)).rstrip())
+        if index == 0:
+            print("-+-".join("-" * width for width in widths))
+
+
+# ---------------------------------------------------------------------------------------------
+# (a) Typing a corpus into a terminal
+
+
+def corpus() -> list[str]:
+    """ASCII lines first, so that their throughput can be told from the same run."""
+    prose = [
+        "The quick brown fox jumps over the lazy dog while the band plays on.",
+        "Pack my box with five dozen liquor jugs, then meet me at the usual place at 9.",
+        "How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow!",
+        "Good game everyone, see you all tomorrow evening for the next round.",
+        "Need 2 more players for the raid at 20:30 - whisper me if you want in.",
+        "Selling 14 iron ore and 3 silk bolts, fair prices, trade window is open.",
+    ]
+    punctuation = [
+        "+^%~(){}[]",
+        "%{F4} ^a +{TAB} ~ {enter} {ENTER ",
+        "!\"#$&'*,-./:;<=>?@\\_`|",
+    ]
+    long_line = ("Long line: " + " ".join(prose) + " ") * 8
+    ascii_lines = [*prose, *punctuation, long_line[:2000]]
+    accented = "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿßÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"
+    accented_block = (accented * 9)[:500]
+    other = [
+        *(accented_block[i:i + 100] for i in range(0, 500, 100)),
+        "Price: 5 € each, 20 € for five; €€€",
+        "中文输入测试：你好，世界。日本語のテキスト、한국어 문장입니다",
+        "Emoji: 😀 😃 👍 🎉 🚀 🌍 🔥 💬 end",
+    ]
+    return [*ascii_lines, *other]
+
+
+def is_ascii(text: str) -> bool:
+    return all(ord(character) < 0x80 for character in text)
+
+
+@dataclasses.dataclass
+class TypingRun:
+    exact_lines: int
+    chars_per_s: float
+    ascii_chars_per_s: float
+    keymap_changes: int
+
+
+def type_corpus(session: Session, build: Path, command: list[str], lines: list[str],
+                stdin=None) -> TypingRun:
+    terminal = Terminal(session)
+    watch = KeymapWatch(session, build)
+    start = now_ms()
+    sender = session.spawn(command, stdin=stdin)
+    received = terminal.wait_for(len(lines))
+    if sender.stdin:
+        sender.stdin.close()  # the driver keeps its sender until the lines are in
+    sender.wait(timeout=60)
+    changes = watch.changes_since(start)
+    Session.stop(terminal.process)
+    Session.stop(watch.process)
+
+    texts = [line.decode("utf-8", "replace") for _, line in received]
+    exact = sum(1 for got, want in zip(texts, lines) if got == want)
+    ascii_count = next(i for i, line in enumerate(lines) if not is_ascii(line))
+    elapsed = (received[-1][0] - start) / 1000.0 if received else math.inf
+    ascii_elapsed = ((received[ascii_count - 1][0] - start) / 1000.0
+                     if len(received) >= ascii_count else math.inf)
+    return TypingRun(
+        exact_lines=exact,
+        chars_per_s=sum(len(line) for line in lines) / elapsed,
+        ascii_chars_per_s=sum(len(line) for line in lines[:ascii_count]) / ascii_elapsed,
+        keymap_changes=changes)
+
+
+def keymap_changes_per_batch(session: Session, build: Path, corpus_file: Path,
+                             lines: list[str]) -> float:
+    """The most keymap changes one message made per batch of spare keycodes it needed."""
+    terminal = Terminal(session)
+    watch = KeymapWatch(session, build)
+    driver = session.spawn([str(build / "bench" / "parleon_bench_type"), str(corpus_file),
+                            "--step"], stdin=subprocess.PIPE, text=True)
+    worst = 0.0
+    for index, line in enumerate(lines):
+        start = now_ms()
+        driver.stdin.write("\n")
+        driver.stdin.flush()
+        terminal.wait_for(index + 1, timeout_s=20)
+        time.sleep(0.05)  # a restore after the Enter lands inside this message's window
+        changes = watch.changes_since(start)
+        watch.changes.clear()
+        unmapped = {character for character in line if not watch.is_mapped(character)}
+        batches = math.ceil(len(unmapped) / watch.spare) if unmapped else 0
+        if changes:
+            worst = max(worst, changes / batches if batches else math.inf)
+    driver.stdin.close()
+    driver.wait(timeout=20)
+    Session.stop(terminal.process)
+    Session.stop(watch.process)
+    return worst
+
+
+def bench_typing(session: Session, build: Path) -> list[Row]:
+    lines = corpus()
+    parleon_file = session.folder / "corpus.txt"
+    parleon_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    xdotool_file = session.folder / "corpus-cr.txt"  # CR is typed as Return by xdotool
+    xdotool_file.write_text("\r".join(lines) + "\r", encoding="utf-8")
+
+    parleon = type_corpus(session, build, [str(build / "bench" / "parleon_bench_type"),
+                                           str(parleon_file)], lines, stdin=subprocess.PIPE)
+    xdotool_default = type_corpus(session, build,
+                                  ["xdotool", "type", "--file", str(xdotool_file)], lines)
+    xdotool_fast = type_corpus(session, build, ["xdotool", "type", "--delay", "0", "--file",
+                                                str(xdotool_file)], lines)
+    worst_batch = keymap_changes_per_batch(session, build, parleon_file, lines)
+
+    def exact(run: TypingRun) -> str:
+        return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
+
+    rows = []
+    for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
+        rows.append(Row(f"typing: lines exact, vs {label}", exact(parleon), exact(other), "-",
+                        "100 %, comparator not",
+                        verdict(parleon.exact_lines == len(lines))))
+    for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
+        rows.append(Row(f"typing: chars/s whole corpus, vs {label}",
+                        f"{parleon.chars_per_s:.0f}", f"{other.chars_per_s:.0f}",
+                        ratio_text(parleon.chars_per_s / other.chars_per_s)))
+    ascii_ratio = parleon.ascii_chars_per_s / xdotool_fast.ascii_chars_per_s
+    rows.append(Row("typing: chars/s ASCII, vs xdotool --delay 0",
+                    f"{parleon.ascii_chars_per_s:.0f}", f"{xdotool_fast.ascii_chars_per_s:.0f}",
+                    ratio_text(ascii_ratio), ">= 1x", verdict(ascii_ratio >= 1.0)))
+    rows.append(Row("typing: keymap changes, whole corpus, vs xdotool --delay 0",
+                    str(parleon.keymap_changes), str(xdotool_fast.keymap_changes),
+                    ratio_text(parleon.keymap_changes / max(xdotool_fast.keymap_changes, 1))))
+    rows.append(Row("typing: keymap changes per batch of spare keys (worst message)",
+                    f"{worst_batch:.1f}", "-", "-", "<= 2 (change + restore)",
+                    verdict(worst_batch <= 2.0)))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+# (b) to (d): the real program
+
+
+def install_parleon(session: Session, build: Path, messages: list[str]) -> Path:
+    """A copy of the program in a folder of its own, so that its quick-save file is there."""
+    folder = session.folder / "program"
+    folder.mkdir(exist_ok=True)
+    program = folder / "parleon"
+    shutil.copy2(build / "src" / "parleon", program)
+    (folder / "quicksave.txt").write_bytes("".join(m + "\r\n" for m in messages).encode())
+    return program
+
+
+def seed_settings(session: Session, way: int, delay: int, interval: str) -> None:
+    """The stored send order, random delay and interval, as the program keeps them."""
+    folder = Path(session.env["XDG_CONFIG_HOME"]) / "Parleon"
+    folder.mkdir(parents=True, exist_ok=True)
+    entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
+    text = "".join(f"[{key}]\n{key}={value}\n\n" for key, value in entries.items())
+    (folder / "Parleon.conf").write_text(text, encoding="utf-8")
+
+
+def tick_errors(arrivals: list[float]) -> list[float]:
+    """Each arrival's distance from n seconds after the first, in milliseconds."""
+    return [abs(t - arrivals[0] - 1000.0 * n) for n, t in enumerate(arrivals)][1:]
+
+
+def press_f12(session: Session) -> None:
+    # Held across two polls of the 100 ms hotkey timer, so that the press cannot slip between.
+    session.run(["xdotool", "keydown", "F12"])
+    time.sleep(0.3)
+    session.run(["xdotool", "keyup", "F12"])
+
+
+@contextlib.contextmanager
+def busy_cores() -> Iterator[None]:
+    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"], start_new_session=True)
+             for _ in range(os.cpu_count() or 1)]
+    try:
+        yield
+    finally:
+        for loop in loops:
+            Session.stop(loop)
+
+
+def send_ticks(session: Session, program: Path) -> list[float]:
+    terminal = Terminal(session)
+    parleon = session.spawn([str(program)])
+    window = session.window_of(parleon)
+    session.focus(window)
+    session.run(["xdotool", "key", "ctrl+o"])  # Load Quick Save
+    session.focus(terminal.window)
+    press_f12(session)
+    lines = terminal.wait_for(TICKS, timeout_s=TICKS + 30)
+    press_f12(session)
+    Session.stop(parleon)
+    Session.stop(terminal.process)
+    return [t for t, _ in lines]
+
+
+def bench_timing(session: Session, build: Path) -> list[Row]:
+    program = install_parleon(session, build, ["tick"])
+    seed_settings(session, way=0, delay=0, interval="1")
+    rows = []
+    for label, load in (("idle", contextlib.nullcontext), ("all cores busy", busy_cores)):
+        with load():
+            arrivals = send_ticks(session, program)
+        if len(arrivals) < 2:
+            rows.append(Row(f"timing {label}: no ticks arrived", "-", goal="median <= 2, max <= 20"))
+            continue
+        errors = sorted(tick_errors(arrivals))
+        median = statistics.median(errors)
+        p95 = errors[min(len(errors) - 1, math.ceil(0.95 * len(errors)) - 1)]
+        worst = errors[-1]
+        rows.append(Row(f"timing {label}: tick error median / p95 / max, ms ({len(errors)} ticks)",
+                        f"{median:.1f} / {p95:.1f} / {worst:.1f}", "-", "-",
+                        "median <= 2, max <= 20", verdict(median <= 2.0 and worst <= 20.0)))
+    return rows
+
+
+def cpu_ns(pid: int) -> int:
+    """On-CPU time of every thread of the process, in nanoseconds."""
+    total = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        with contextlib.suppress(FileNotFoundError):
+            total += int((task / "schedstat").read_text().split()[0])
+    return total
+
+
+def rss_kib(pid: int) -> int:
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
+
+
+def bench_idle(session: Session, build: Path) -> list[Row]:
+    program = install_parleon(session, build, [])
+    seed_settings(session, way=1, delay=0, interval="5")
+    parleon = session.spawn([str(program)])
+    minimal = session.spawn([str(build / "bench" / "parleon_bench_minimal_window")])
+    for process in (parleon, minimal):
+        session.window_of(process)
+    time.sleep(3.0)  # past the start-up work
+    before = {p.pid: cpu_ns(p.pid) for p in (parleon, minimal)}
+    time.sleep(IDLE_WINDOW_S)
+    per_minute = {pid: (cpu_ns(pid) - ns) / 1e6 * 60.0 / IDLE_WINDOW_S
+                  for pid, ns in before.items()}
+    memory = {p.pid: rss_kib(p.pid) / 1024.0 for p in (parleon, minimal)}
+    Session.stop(parleon)
+    Session.stop(minimal)
+
+    cpu_ratio = per_minute[parleon.pid] / per_minute[minimal.pid]
+    memory_ratio = memory[parleon.pid] / memory[minimal.pid]
+    return [
+        Row("idle: CPU ms per minute (window shown, F12 poll)",
+            f"{per_minute[parleon.pid]:.1f}", f"{per_minute[minimal.pid]:.1f}",
+            ratio_text(cpu_ratio), "<= 1.1x", verdict(cpu_ratio <= 1.1)),
+        Row("idle: resident memory, MiB", f"{memory[parleon.pid]:.1f}",
+            f"{memory[minimal.pid]:.1f}", ratio_text(memory_ratio), "<= 1.2x",
+            verdict(memory_ratio <= 1.2)),
+    ]
+
+
+def start_times(session: Session, build: Path, program: Path, runs: int) -> list[float]:
+    timer = str(build / "bench" / "parleon_bench_startup")
+    done = session.run([timer, str(runs), str(program)], capture_output=True, text=True,
+                       timeout=120)
+    return [float(line) for line in done.stdout.split()]
+
+
+def bench_startup(session: Session, build: Path) -> list[Row]:
+    program = install_parleon(session, build, [])
+    seed_settings(session, way=1, delay=0, interval="5")
+    minimal = build / "bench" / "parleon_bench_minimal_window"
+    times: dict[Path, list[float]] = {program: [], minimal: []}
+    for candidate in times:
+        start_times(session, build, candidate, 1)  # warm the file cache
+    for _ in range(START_RUNS):  # alternated, so that a slow spell hits both alike
+        for candidate, measured in times.items():
+            measured += start_times(session, build, candidate, 1)
+    parleon_ms = statistics.median(times[program])
+    minimal_ms = statistics.median(times[minimal])
+    ratio = parleon_ms / minimal_ms
+    return [Row(f"start-up to window mapped, median of {START_RUNS}, ms", f"{parleon_ms:.1f}",
+                f"{minimal_ms:.1f}", ratio_text(ratio), "<= 1.2x", verdict(ratio <= 1.2))]
+
+
+# ---------------------------------------------------------------------------------------------
+# (e) Scale
+
+
+def bench_scale(session: Session, build: Path) -> list[Row]:
+    done = session.run([str(build / "bench" / "parleon_bench_scale"), "--benchmark_format=json"],
+                       capture_output=True, text=True, timeout=300)
+    results = {entry["name"]: entry for entry in json.loads(done.stdout)["benchmarks"]}
+    rows = []
+    for name, entry in results.items():
+        if name.startswith("BM_QuickSaveLoad"):
+            load_ms = entry["real_time"]
+            rows.append(Row(f"scale: load 100,000 messages ({entry.get('label', 'list')}), ms",
+                            f"{load_ms:.0f}", "-", "-", "< 1000", verdict(load_ms < 1000.0)))
+    orders = sorted({name.split("/")[1] for name in results if name.startswith("BM_SendTick")})
+    for order in orders:
+        small = results[f"BM_SendTick/{order}/items:10"]
+        large = results[f"BM_SendTick/{order}/items:100000"]
+        ratio = large["cpu_time"] / small["cpu_time"]
+        rows.append(Row(f"scale: send tick {order.replace(':', ' ')}, us at 100,000 vs 10 items",
+                        f"{large['cpu_time'] / 1000:.2f}", f"{small['cpu_time'] / 1000:.2f}",
+                        ratio_text(ratio), "same (<= 1.2x)", verdict(ratio <= 1.2)))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def main() -> int:
+    build = Path(sys.argv[1]).resolve()
+    rows: list[Row] = []
+    for stage in (bench_scale, bench_startup, bench_idle, bench_typing, bench_timing):
+        print(f"running {stage.__name__} ...", file=sys.stderr, flush=True)
+        with x_session() as session:
+            try:
+                rows += stage(session, build)
+            except (OSError, subprocess.SubprocessError, TimeoutError, ValueError) as error:
+                rows.append(Row(f"{stage.__name__}: failed ({error})", "-"))
+    print_table(rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

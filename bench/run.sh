@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need (a release build in build/bench), runs every benchmark under an
+# X server of its own and prints one table of figures. Measures only: nothing here fails on a
+# missed goal, and the tests never run it.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
+
+build=build/bench
+log=$build/build.log
+mkdir -p "$build"
+targets=(parleon parleon_bench_scale parleon_bench_type parleon_bench_minimal_window
+  parleon_bench_startup parleon_bench_keymap_watch)
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLEON_BUILD_BENCH=ON &&
+  cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
+  cat "$log"
+  echo "The benchmark build failed." >&2
+  exit 1
+fi
+exec python3 bench/bench.py "$build"
