@@ -14,3 +14,9 @@ ctest --test-dir build/dev --output-on-failure -j "$jobs"
 cmake --preset asan
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'unit|widget'
+
+# The core and the Windows backend, cross-built with mingw-w64 and tested under wine (one test
+# program at a time: they share the wine server's keyboard).
+cmake --preset win32
+cmake --build build/win32 -j "$jobs"
+ctest --test-dir build/win32 --output-on-failure
