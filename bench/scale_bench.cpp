@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "fakes/fake_clock.h"
@@ -14,6 +15,7 @@
 #include "platform/utf8_code_page.h"
 #include "sending/fake_send_view.h"
 #include "sending/send_controller.h"
+#include "ui/message_list_widget.h"
 
 namespace parleon {
 namespace {
@@ -34,12 +36,43 @@ void FillList(MessageList& list, int count) {
   for (int i = 0; i < count; ++i) list.Append(MessageText(i));
 }
 
-// One send tick of order k (the first benchmark argument) over a list of range(1) items.
+// The program's list control, shown as it is on screen; Settle() runs the event loop, so that
+// the repaint a change asks for is part of the measured work.
+class ShownWidgetList {
+ public:
+  static constexpr char kLabel[] = "list widget";
+  ShownWidgetList() {
+    list_.resize(400, 600);
+    list_.show();
+    Settle();
+  }
+  MessageList& List() { return list_; }
+  void Settle() { QCoreApplication::processEvents(); }
+
+ private:
+  MessageListWidget list_;
+};
+
+// A plain vector: the file's own cost, without the widget's.
+class VectorList {
+ public:
+  static constexpr char kLabel[] = "vector list";
+  MessageList& List() { return list_; }
+  void Settle() {}
+
+ private:
+  fakes::FakeMessageList list_;
+};
+
+// One send tick of order k (the first argument) over a list of range(1) items.
+template <typename Holder>
 void BM_SendTick(benchmark::State& state) {
   const int order = static_cast<int>(state.range(0));
-  fakes::FakeMessageList list;
+  Holder holder;
+  MessageList& list = holder.List();
   FillList(list, static_cast<int>(state.range(1)));
   list.Select(0);
+  holder.Settle();
   fakes::FakeSendView view;
   SendSettings settings{.CurrentWay = order, .RandomDelay = 3};
   NullKeySender sender;
@@ -49,14 +82,20 @@ void BM_SendTick(benchmark::State& state) {
   fakes::FakeClock clock;
   SendController controller(list, view, settings, sender, key_state, random, boxes, clock);
   controller.SStart();
-  for (auto _ : state) controller.SendTick(order);
+  for (auto _ : state) {
+    controller.SendTick(order);
+    holder.Settle();
+  }
+  state.SetLabel(Holder::kLabel);
   if (!controller.Running() || !boxes.errors.empty()) state.SkipWithError("sending stopped");
 }
-BENCHMARK(BM_SendTick)
+BENCHMARK_TEMPLATE(BM_SendTick, ShownWidgetList)
     ->ArgNames({"order", "items"})
     ->ArgsProduct({{0, 1, 2, 3}, {10, kLoadedMessages}});
 
-// Loads a quick-save file of 100,000 messages from disk into an empty list.
+// Loads a quick-save file of 100,000 messages from disk into an empty list, until the list is
+// on screen again.
+template <typename Holder>
 void BM_QuickSaveLoad(benchmark::State& state) {
   QTemporaryDir folder;
   QtFiles files(folder.path());
@@ -67,13 +106,21 @@ void BM_QuickSaveLoad(benchmark::State& state) {
   FillList(saved, kLoadedMessages);
   quick_save.Save(saved);
   for (auto _ : state) {
-    fakes::FakeMessageList list;
-    quick_save.Load(list);
-    if (list.Count() != kLoadedMessages) state.SkipWithError("the file did not load whole");
+    state.PauseTiming();
+    auto holder = std::make_unique<Holder>();
+    state.ResumeTiming();
+    quick_save.Load(holder->List());
+    holder->Settle();
+    state.PauseTiming();
+    if (holder->List().Count() != kLoadedMessages) state.SkipWithError("the file did not load");
+    holder.reset();
+    state.ResumeTiming();
   }
+  state.SetLabel(Holder::kLabel);
   if (!boxes.errors.empty()) state.SkipWithError(boxes.errors.front().c_str());
 }
-BENCHMARK(BM_QuickSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_QuickSaveLoad, ShownWidgetList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_QuickSaveLoad, VectorList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace parleon
