@@ -23,8 +23,9 @@ bool NeedsUnicodeInput(wchar_t ch) {
 wchar_t CharacterOf(const LayoutKey& key, HKL layout, bool caps_lock) {
   BYTE state[256] = {};
   if (key.shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
-  if (key.ctrl_alt)
+  if (key.ctrl_alt) {
     state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_RMENU] = 0x80;
+  }
   if (caps_lock) state[VK_CAPITAL] = 0x01;
   wchar_t typed[4];
   const int count = ToUnicodeEx(key.key.virtual_key, key.key.scan_code, state, typed, 4,
@@ -35,7 +36,7 @@ wchar_t CharacterOf(const LayoutKey& key, HKL layout, bool caps_lock) {
 INPUT KeyEvent(Key key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
-  // Windows reads only the scan code, but other implementations deliver nothing without wVk.
+  // Windows reads only the scan code, but wine delivers nothing without the virtual key.
   input.ki.wVk = key.virtual_key;
   input.ki.wScan = key.scan_code & 0xFF;
   input.ki.dwFlags = KEYEVENTF_SCANCODE;

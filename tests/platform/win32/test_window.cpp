@@ -22,6 +22,18 @@ TestWindow::TestWindow() {
                           WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL, 0,
                           0, 780, 560, window_, nullptr, window_class.hInstance, nullptr);
   SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+  edit_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
+}
+
+LRESULT CALLBACK TestWindow::EditProc(HWND edit, UINT message, WPARAM w, LPARAM l) {
+  TestWindow& window = Get();
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    // A packet's "scan code" is part of its character.
+    const UINT scan_code = w == VK_PACKET ? 0 : (l >> 16) & 0xFF;
+    window.key_downs_.push_back({w, scan_code});
+  }
+  return CallWindowProcW(window.edit_proc_, edit, message, w, l);
 }
 
 bool TestWindow::Focus() {
@@ -31,7 +43,10 @@ bool TestWindow::Focus() {
   return GetForegroundWindow() == window_ && GetFocus() == edit_;
 }
 
-void TestWindow::Clear() { SetWindowTextW(edit_, L""); }
+void TestWindow::Clear() {
+  SetWindowTextW(edit_, L"");
+  key_downs_.clear();
+}
 
 std::string TestWindow::Text() const {
   std::wstring text(GetWindowTextLengthW(edit_) + 1, L'\0');

@@ -40,6 +40,7 @@ class Win32TypingTest : public ::testing::Test {
   // Sends the keys and expects the edit control to hold exactly what they type.
   void ExpectTyped(const std::string& keys) {
     EXPECT_EQ(Type(keys, EditTextFor(keys)), EditTextFor(keys));
+    EXPECT_TRUE(boxes_.errors.empty());
   }
 
   void ExpectNoModifierDown() {
@@ -65,6 +66,16 @@ TEST_F(Win32TypingTest, TypesTheHardCorpusExactly) {
     ExpectTyped(keys);
     ExpectNoModifierDown();
   }
+}
+
+// Programs that read the keyboard itself see the keys of the layout; what it has no key for comes
+// as a Unicode packet.
+TEST_F(Win32TypingTest, PressesTheLayoutsKeysWhereItHasThem) {
+  ExpectTyped("aZ5{ENTER}\xE6\x97\xA5");
+  using KeyDown = TestWindow::KeyDown;
+  const std::vector<KeyDown> expected = {{'A', 0x1E}, {VK_SHIFT, 0x2A},  {'Z', 0x2C},
+                                         {'5', 0x06}, {VK_RETURN, 0x1C}, {VK_PACKET, 0}};
+  EXPECT_EQ(TestWindow::Get().KeyDowns(), expected);
 }
 
 TEST_F(Win32TypingTest, TypesALongLine) {
