@@ -1,0 +1,530 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fakes.h"
+#include "platform/utf8_code_page.h"
+#include "ui/home_page.h"
+#include "ui/settings_dialog.h"
+#include "ui/twips.h"
+
+namespace parleon {
+namespace {
+
+using fakes::FakeSettingsBackend;
+
+constexpr char kBottomToTop[] = "Messages will be sent from bottom to top";
+constexpr char kRandomOrder[] = "Messages will be sent in random";
+const QColor kAccent(77, 127, 230);
+
+FakeSettingsBackend::Address At(std::string_view entry) {
+  return {std::string(entry), std::string(entry), std::string(entry)};
+}
+
+template <typename T, typename Interface>
+T& Install(std::unique_ptr<Interface>& slot) {
+  auto service = std::make_unique<T>();
+  T& installed = *service;
+  slot = std::move(service);
+  return installed;
+}
+
+// Clicks a button of the next modal dialog once it is open, and tells whether one opened.
+class ModalCloser {
+ public:
+  explicit ModalCloser(const char* button) {
+    QTimer::singleShot(0, [this, button] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      seen_ = qobject_cast<SettingsDialog*>(modal) != nullptr;
+      if (auto* target = modal->findChild<QPushButton*>(QString::fromLatin1(button))) {
+        target->click();
+      }
+    });
+  }
+  bool SawSettingsDialog() const { return seen_; }
+
+ private:
+  bool seen_ = false;
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  MainWindow& Window() {
+    if (!window_) window_ = std::make_unique<MainWindow>(platform_, [this] { ++ends_; });
+    return *window_;
+  }
+  void Show() {
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* found = Window().findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QListWidget* List() { return Find<QListWidget>("MsgList"); }
+  QLineEdit* Interval() { return Find<QLineEdit>("TxtTime"); }
+  QLabel* OrderLabel() { return Find<QLabel>("Label3"); }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+  QAction* Action(const char* name) { return Find<QAction>(name); }
+
+  void AddItems(std::initializer_list<const char*> items) {
+    for (const char* item : items) List()->addItem(QString::fromUtf8(item));
+  }
+  std::vector<std::string> Items() {
+    std::vector<std::string> items;
+    for (int i = 0; i < List()->count(); ++i)
+      items.push_back(List()->item(i)->text().toStdString());
+    return items;
+  }
+  void Store(std::string_view entry, const char* value) { backend_.entries[At(entry)] = value; }
+  std::string Stored(std::string_view entry) { return backend_.entries[At(entry)]; }
+
+  int Px(double twips) { return TwipsToPixels(twips, Window().logicalDpiX()); }
+  QRect PxRect(double left, double top, double width, double height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+  }
+
+  Platform platform_;
+  fakes::FakeKeySender& sender_ = Install<fakes::FakeKeySender>(platform_.key_sender);
+  fakes::FakeKeyState& key_state_ = Install<fakes::FakeKeyState>(platform_.key_state);
+  fakes::FakeClock& clock_ = Install<fakes::FakeClock>(platform_.timers);
+  FakeSettingsBackend& backend_ = Install<FakeSettingsBackend>(platform_.settings);
+  fakes::FakeBoxes& boxes_ = Install<fakes::FakeBoxes>(platform_.boxes);
+  fakes::FakeShell& shell_ = Install<fakes::FakeShell>(platform_.shell);
+  fakes::FakeRandom& random_ = Install<fakes::FakeRandom>(platform_.random);
+  fakes::FakeFiles& files_ = Install<fakes::FakeFiles>(platform_.files);
+  Utf8CodePage& code_page_ = Install<Utf8CodePage>(platform_.code_page);
+  int ends_ = 0;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, FirstRunShowsTheDefaultsOnTheAccentColour) {
+  Show();
+  EXPECT_EQ(Window().objectName(), "FrmMain");
+  EXPECT_EQ(Window().windowTitle(), "Parleon");
+  EXPECT_FALSE(Window().windowIcon().isNull());
+  EXPECT_EQ(OrderLabel()->text(), kBottomToTop);
+  EXPECT_EQ(Interval()->text(), "5");
+  EXPECT_EQ(List()->count(), 0);
+  EXPECT_EQ(List()->palette().color(QPalette::Base), kAccent);
+  EXPECT_EQ(List()->palette().color(QPalette::Text), QColor(Qt::white));
+  EXPECT_EQ(Interval()->palette().color(QPalette::Base), kAccent);
+  EXPECT_EQ(Interval()->palette().color(QPalette::Text),
+            QLineEdit().palette().color(QPalette::Base));
+  EXPECT_EQ(QApplication::focusWidget(), List());
+  EXPECT_EQ(Stored("Way"), "1");
+  EXPECT_EQ(Stored("Delay"), "1");
+  EXPECT_EQ(backend_.entries.count(At("TxtTime")), 0u);
+  EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(MainWindowTest, LoadsTheStoredValues) {
+  Store("Way", "2");
+  Store("Delay", "3");
+  Store("TxtTime", "123456");
+  Show();
+  EXPECT_EQ(OrderLabel()->text(), kRandomOrder);
+  // Longer than can be typed, shown in full.
+  EXPECT_EQ(Interval()->text(), "123456");
+  EXPECT_TRUE(backend_.writes.empty());
+}
+
+TEST_F(MainWindowTest, IntervalBoxTakesFourTypedCharacters) {
+  Show();
+  Interval()->setFocus();
+  Interval()->selectAll();
+  QTest::keyClicks(Interval(), "123456");
+  EXPECT_EQ(Interval()->text(), "1234");
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndFonts) {
+  const std::pair<const char*, const char*> buttons[] = {{"CmdDelete", "Delete"},
+                                                         {"CmdEdit", "Edit"},
+                                                         {"CmdAddMsg", "Add"},
+                                                         {"CmdStart", "Start (F12)"}};
+  for (const auto& [name, caption] : buttons) EXPECT_EQ(Button(name)->text(), caption) << name;
+  EXPECT_EQ(Find<QLabel>("Label1")->text(), "Message Interval:");
+  EXPECT_EQ(Find<QLabel>("Label2")->text(), "sec");
+  EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), "Control Panel");
+  EXPECT_EQ(Find<QGroupBox>("MFr")->title(), "");
+  EXPECT_EQ(OrderLabel()->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(Window().font().family(), "Verdana");
+  EXPECT_EQ(Window().font().pointSizeF(), 8.25);
+  for (const char* name : {"MFr", "MsgList", "Frame1", "Pic1", "CmdStart", "TxtTime", "Label3"}) {
+    EXPECT_EQ(Find<QWidget>(name)->font().family(), "Verdana") << name;
+    EXPECT_EQ(Find<QWidget>(name)->font().pointSizeF(), 9) << name;
+  }
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+  struct Entry {
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+  };
+  const Entry entries[] = {
+      {"MSave", "Quick Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"MLoad", "Load Quick Save", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"MAddMsg", "Add Message", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {"MEditMsg", "Edit Message", QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {"MDelete", "Delete Message", QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {"MClear", "Clear all messages", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {"MSettings", "Settings", QKeySequence(Qt::Key_F4)},
+  };
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(Action(entry.name)->text(), entry.caption) << entry.name;
+    EXPECT_EQ(Action(entry.name)->shortcut(), entry.shortcut) << entry.name;
+  }
+  QList<QAction*> bar = Window().menuBar()->actions();
+  ASSERT_EQ(bar.size(), 4);
+  EXPECT_EQ(bar[0]->menu()->objectName(), "MFile");
+  EXPECT_EQ(bar[0]->text(), "File (&F)");
+  EXPECT_EQ(bar[1]->menu()->objectName(), "MEdit");
+  EXPECT_EQ(bar[1]->text(), "Edit (&E)");
+  EXPECT_EQ(bar[2]->menu()->objectName(), "MTools");
+  EXPECT_EQ(bar[2]->text(), "Tools (&T)");
+  EXPECT_EQ(bar[3], Action("MHomePage"));
+  EXPECT_EQ(bar[3]->menu(), nullptr);
+  EXPECT_EQ(bar[3]->text(), kHomePageCaption);
+  QList<QAction*> edit = bar[1]->menu()->actions();
+  ASSERT_EQ(edit.size(), 5);
+  EXPECT_EQ(edit[3], Action("Mline"));
+  EXPECT_TRUE(edit[3]->isSeparator());
+}
+
+TEST_F(MainWindowTest, HomePageEntryOpensTheBuiltInAddress) {
+  Action("MHomePage")->trigger();
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{kHomePageUrl});
+}
+
+TEST_F(MainWindowTest, TabOrderRunsFromTheListToTheIntervalBox) {
+  Show();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, List());
+  for (const char* name : {"CmdStart", "CmdAddMsg", "CmdEdit", "CmdDelete", "TxtTime", "MsgList"}) {
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, Find<QWidget>(name));
+  }
+}
+
+TEST_F(MainWindowTest, OpensWithTheDesignedClientAreaLaidOut) {
+  Show();
+  EXPECT_EQ(Window().centralWidget()->size(), QSize(Px(7875), Px(5745)));
+  EXPECT_EQ(Find<QWidget>("MFr")->geometry(), PxRect(100, 10, 7675, 5645));
+  EXPECT_EQ(List()->geometry(), PxRect(120, 240, 7375, 3790));
+  EXPECT_EQ(Find<QWidget>("Frame1")->geometry(), PxRect(100, 4130, 7475, 1455));
+  EXPECT_EQ(Find<QWidget>("Pic1")->geometry(), PxRect(190, 180, 7095, 1035));
+  EXPECT_EQ(Button("CmdStart")->geometry(), PxRect(5580, 240, 1335, 315));
+}
+
+// A client area of 10005 x 7995 twips, whole pixels at the usual 96 dots per inch.
+TEST_F(MainWindowTest, FollowsAResize) {
+  Show();
+  const QSize client(Px(10005), Px(7995));
+  Window().resize(Window().size() - Window().centralWidget()->size() + client);
+  ASSERT_EQ(Window().centralWidget()->size(), client);
+  EXPECT_EQ(Find<QWidget>("MFr")->geometry(), PxRect(100, 10, 9805, 7895));
+  EXPECT_EQ(List()->geometry(), PxRect(120, 240, 9505, 6040));
+  EXPECT_EQ(Find<QWidget>("Frame1")->geometry(), PxRect(100, 6380, 9605, 1455));
+  EXPECT_EQ(Find<QWidget>("Pic1")->geometry(), PxRect(1255, 180, 7095, 1035));
+}
+
+// The two edit entry points differ in their message; both delete entry points share theirs.
+TEST_F(MainWindowTest, EditAndDeleteWithoutSelectionShowTheirEntryPointsMessage) {
+  struct Case {
+    const char* entry;
+    bool is_button;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CmdEdit", true, "Please select an item you want to edit!"},
+      {"MEditMsg", false, "Please select the item you want to edit!"},
+      {"CmdDelete", true, "Please select the item you want to delete!"},
+      {"MDelete", false, "Please select the item you want to delete!"},
+  };
+  AddItems({"one", "two"});
+  for (const Case& c : cases) {
+    boxes_.errors.clear();
+    if (c.is_button) {
+      Button(c.entry)->click();
+    } else {
+      Action(c.entry)->trigger();
+    }
+    EXPECT_EQ(boxes_.errors, std::vector<std::string>{c.message}) << c.entry;
+    EXPECT_TRUE(boxes_.inputs.empty()) << c.entry;
+    EXPECT_EQ(Items(), (std::vector<std::string>{"one", "two"})) << c.entry;
+  }
+}
+
+TEST_F(MainWindowTest, EditAndDeleteWorkOnTheSelectedItem) {
+  AddItems({"one", "two", "three"});
+  List()->setCurrentRow(1);
+  boxes_.answers = {"red:2"};
+  Button("CmdEdit")->click();
+  ASSERT_EQ(boxes_.inputs.size(), 1u);
+  EXPECT_EQ(boxes_.inputs[0].prompt, "Edit Message");
+  EXPECT_EQ(boxes_.inputs[0].default_text, "two");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "red:2", "three"}));
+  Action("MDelete")->trigger();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "three"}));
+  // The removal leaves nothing selected, so a second Delete has nothing to remove.
+  Button("CmdDelete")->click();
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Please select the item you want to delete!"});
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "three"}));
+}
+
+TEST_F(MainWindowTest, MenuShortcutsComeBeforeTheFocusedControl) {
+  Show();
+  const char* focused[] = {"TxtTime", "MsgList", "CmdStart"};
+  for (const char* name : focused) {
+    AddItems({"one", "two"});
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    Interval()->selectAll();
+    QWidget* control = Find<QWidget>(name);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(List()->count(), 0) << name;
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept") << name;
+    EXPECT_EQ(Interval()->text(), "5") << name;
+
+    boxes_.errors.clear();
+    QTest::keyClick(control, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.errors,
+              (std::vector<std::string>{"Please select the item you want to edit!",
+                                        "Please select the item you want to delete!"}))
+        << name;
+  }
+}
+
+TEST_F(MainWindowTest, QuickSaveAndLoadFromTheFileMenu) {
+  AddItems({"one", "two"});
+  Action("MSave")->trigger();
+  EXPECT_EQ(files_.files[files_.quick_save_path], "one\r\ntwo\r\n");
+  Action("MLoad")->trigger();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "two", "one", "two"}));
+}
+
+TEST_F(MainWindowTest, StartAndStopSwitchCaptionsButtonsAndTheIntervalBox) {
+  Show();
+  AddItems({"one"});
+  Button("CmdStart")->click();
+  EXPECT_EQ(Button("CmdStart")->text(), "&Stop (F12)");
+  EXPECT_EQ(Window().windowTitle(), "Parleon - Started");
+  EXPECT_TRUE(Window().isMinimized());
+  EXPECT_TRUE(Interval()->isReadOnly());
+  for (const char* name : {"CmdDelete", "CmdEdit", "CmdAddMsg"})
+    EXPECT_TRUE(Button(name)->isHidden());
+  EXPECT_FALSE(Button("CmdStart")->isHidden());
+
+  Button("CmdStart")->click();
+  EXPECT_EQ(Button("CmdStart")->text(), "&Start (F12)");
+  EXPECT_EQ(Window().windowTitle(), "Parleon - Stopped");
+  EXPECT_TRUE(Window().isMinimized());
+  EXPECT_FALSE(Interval()->isReadOnly());
+  for (const char* name : {"CmdDelete", "CmdEdit", "CmdAddMsg"})
+    EXPECT_FALSE(Button(name)->isHidden());
+}
+
+TEST_F(MainWindowTest, FailedStartChangesNothing) {
+  Show();
+  Button("CmdStart")->click();
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{"There is no message to talk!"});
+  EXPECT_EQ(Button("CmdStart")->text(), "Start (F12)");
+  EXPECT_EQ(Window().windowTitle(), "Parleon");
+  EXPECT_FALSE(Window().isMinimized());
+}
+
+TEST_F(MainWindowTest, F12ReleaseStartsSending) {
+  Store("TxtTime", "2");
+  Show();
+  AddItems({"one"});
+  key_state_.f12_down = true;
+  clock_.Advance(100);
+  key_state_.f12_down = false;
+  clock_.Advance(100);
+  EXPECT_EQ(Window().windowTitle(), "Parleon - Started");
+  clock_.Advance(2000);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+}
+
+TEST_F(MainWindowTest, EditWritesToTheItemSelectedWhenItsBoxCloses) {
+  Store("Way", "0");
+  Store("TxtTime", "1");
+  AddItems({"one", "two", "three"});
+  Button("CmdStart")->click();
+  List()->setCurrentRow(2);
+  // A tick while the input box is open types the first item and selects it.
+  boxes_.while_open = [this] { clock_.Advance(1000); };
+  boxes_.answers = {"edited"};
+  Action("MEditMsg")->trigger();
+  EXPECT_EQ(boxes_.inputs.at(0).default_text, "three");
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+  EXPECT_EQ(Items(), (std::vector<std::string>{"edited", "two", "three"}));
+}
+
+TEST_F(MainWindowTest, OrderLabelHighlightFollowsTheMouse) {
+  Show();
+  const auto highlighted = [this] { return OrderLabel()->frameShape() == QFrame::Box; };
+  const QPoint free_corner(2, 2);  // no control covers it in any of the three holders
+  struct Move {
+    const char* over;
+    QPoint at;  // within the control; the centre when null
+    bool highlighted_after;
+  };
+  const Move moves[] = {
+      {"Label3", {}, true},        {"Label1", {}, true},           {"TxtTime", {}, true},
+      {"CmdStart", {}, true},      {"MsgList", {}, true},          {"Pic1", free_corner, false},
+      {"Label3", {}, true},        {"Frame1", free_corner, false}, {"Label3", {}, true},
+      {"MFr", free_corner, false}, {"MFr", free_corner, false},
+  };
+  EXPECT_FALSE(highlighted());
+  for (const Move& move : moves) {
+    QWidget* widget = Find<QWidget>(move.over);
+    QTest::mouseMove(widget, move.at.isNull() ? widget->rect().center() : move.at);
+    EXPECT_EQ(highlighted(), move.highlighted_after) << move.over;
+  }
+}
+
+// Any button opens the dialog, and however it closes, Way is read back from the store, here
+// changed behind the dialog's back.
+TEST_F(MainWindowTest, OrderLabelPressOpensSettingsThenReadsTheStoredOrder) {
+  struct Case {
+    Qt::MouseButton button;
+    const char* stored_way;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {Qt::RightButton, "2", kRandomOrder},
+      {Qt::LeftButton, "0", "Messages will be sent from top to bottom"},
+      {Qt::MiddleButton, "3", "Send seleted message only"},
+  };
+  Show();
+  for (const Case& c : cases) {
+    Store("Way", c.stored_way);
+    ModalCloser closer("CmdCancel");
+    QTest::mousePress(OrderLabel(), c.button);
+    QTest::mouseRelease(OrderLabel(), c.button);
+    EXPECT_TRUE(closer.SawSettingsDialog()) << c.button;
+    EXPECT_EQ(OrderLabel()->text(), c.shown) << c.button;
+  }
+}
+
+TEST_F(MainWindowTest, SettingsShortcutOpensTheDialogAndReadsNothingAfter) {
+  Show();
+  Store("Way", "2");
+  ModalCloser closer("CmdCancel");
+  QTest::keyClick(List(), Qt::Key_F4);
+  EXPECT_TRUE(closer.SawSettingsDialog());
+  EXPECT_EQ(OrderLabel()->text(), kBottomToTop);
+}
+
+TEST_F(MainWindowTest, SettingsOkShowsTheNewOrder) {
+  Show();
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QAbstractButton*>(QStringLiteral("OptWay(3)"))->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("CmdStart"))->click();
+  });
+  Action("MSettings")->trigger();
+  EXPECT_EQ(OrderLabel()->text(), "Send seleted message only");
+  EXPECT_EQ(Stored("Way"), "3");
+}
+
+TEST_F(MainWindowTest, ClosingWhileSendingStoresTheIntervalAndTypesNoMore) {
+  Store("TxtTime", "2");
+  Show();
+  AddItems({"one", "two"});
+  Button("CmdStart")->click();
+  clock_.Advance(2000);
+  ASSERT_EQ(sender_.sent.size(), 1u);
+  Window().close();
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(Stored("TxtTime"), "2");
+  clock_.Advance(60'000);
+  EXPECT_EQ(sender_.sent.size(), 1u);
+  // Later closes run no second close step.
+  Window().close();
+  EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(MainWindowTest, ClosingStoresTheIntervalTextAsItStands) {
+  Show();
+  Interval()->setText(QStringLiteral("abc"));
+  Window().close();
+  EXPECT_EQ(Stored("TxtTime"), "abc");
+}
+
+TEST_F(MainWindowTest, ClosingWhileABoxIsOpenStopsTheTimersAtOnce) {
+  Store("TxtTime", "1");
+  AddItems({"one", "two"});
+  List()->setCurrentRow(0);
+  Button("CmdStart")->click();
+  boxes_.while_open = [this] {
+    Window().close();
+    clock_.Advance(5000);
+  };
+  Action("MEditMsg")->trigger();
+  EXPECT_EQ(ends_, 1);
+  EXPECT_TRUE(sender_.sent.empty());
+  clock_.Advance(5000);
+  EXPECT_TRUE(sender_.sent.empty());
+}
+
+// The program's own end: every event loop, the dialog's nested one included, returns.
+TEST(MainWindowEndTest, ClosingEndsTheProgramFromInsideADialog) {
+  Platform platform;
+  auto& clock = Install<fakes::FakeClock>(platform.timers);
+  auto& backend = Install<FakeSettingsBackend>(platform.settings);
+  auto& sender = Install<fakes::FakeKeySender>(platform.key_sender);
+  Install<fakes::FakeKeyState>(platform.key_state);
+  Install<fakes::FakeBoxes>(platform.boxes);
+  Install<fakes::FakeShell>(platform.shell);
+  Install<fakes::FakeRandom>(platform.random);
+  Install<fakes::FakeFiles>(platform.files);
+  Install<Utf8CodePage>(platform.code_page);
+  backend.entries[At("TxtTime")] = "1";
+  MainWindow window(platform);
+  window.show();
+  window.findChild<QListWidget*>(QStringLiteral("MsgList"))->addItem(QStringLiteral("one"));
+  bool dialog_returned = false;
+  QTimer::singleShot(0, [&] {
+    window.findChild<QPushButton*>(QStringLiteral("CmdStart"))->click();
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(qobject_cast<SettingsDialog*>(QApplication::activeModalWidget()), nullptr);
+      window.close();
+    });
+    window.findChild<QAction*>(QStringLiteral("MSettings"))->trigger();
+    dialog_returned = true;
+  });
+  QApplication::exec();
+  EXPECT_TRUE(dialog_returned);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(backend.entries[At("TxtTime")], "1");
+  clock.Advance(10'000);
+  EXPECT_TRUE(sender.sent.empty());
+}
+
+}  // namespace
+}  // namespace parleon
