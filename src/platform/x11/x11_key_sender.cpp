@@ -1,0 +1,352 @@
+#include "platform/x11/x11_key_sender.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/key_events.h"
+#include "platform/x11/key_text.h"
+#include "platform/x11/keymap_view.h"
+#include "platform/x11/spare_batches.h"
+#include "platform/x11/x_connection.h"
+
+namespace parleon {
+namespace {
+
+constexpr std::string_view kNoDisplayText =
+    "Cannot type: no X display could be opened. Parleon types into the windows of an X11 "
+    "session.";
+constexpr std::string_view kWaylandOnlyText =
+    "Cannot type: this Wayland session gives Parleon no access to an X display. Parleon can "
+    "type only into X11 windows; start it in an X11 session.";
+constexpr std::string_view kNoXTestText =
+    "Cannot type: the X server does not offer the XTEST extension that typing needs.";
+constexpr std::string_view kNoKeyboardExtensionText =
+    "Cannot type: the X server does not offer the keyboard extension (XKB) that typing needs.";
+constexpr std::string_view kConnectionLostText =
+    "Typing stopped: the connection to the X display was lost.";
+constexpr std::string_view kNoSpareKeycodeText =
+    "Some characters could not be typed: the keyboard has no free key to put them on.";
+constexpr std::string_view kRemapFailedText =
+    "Some characters could not be typed: the keyboard mapping could not be changed.";
+
+// A client reads a changed keymap only when it comes to the first key after the change's
+// notification, so the free keycodes keep their keysyms until the target has come that far: it
+// gets this long after the keys, plus time to work through the keys of the batch before (which
+// come first in its queue).
+constexpr auto kTargetPause = std::chrono::milliseconds(40);
+constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
+
+bool IsDown(const std::array<char, 32>& keys, int keycode) {
+  return (keys[keycode / 8] >> (keycode % 8)) & 1;
+}
+
+}  // namespace
+
+// The connection, its keymap and the steps of typing one message.
+class X11KeySender::Typist {
+ public:
+  Typist();
+  ~Typist();
+  Typist(const Typist&) = delete;
+  Typist& operator=(const Typist&) = delete;
+
+  // Types the keys into the focused window; returns the failures met.
+  std::vector<Failure> Type(std::span<const char32_t> keys);
+
+ private:
+  // The user's modifiers, put aside while a message is typed.
+  struct SetAside {
+    std::vector<int> released_keys;
+    unsigned int unlatched = 0;
+    unsigned int unlocked = 0;
+    std::uint32_t active = 0;  // what stays in effect all the same
+    int group = 0;
+  };
+
+  std::optional<Failure> Unusable() const;
+  bool RefreshKeymap();
+  SetAside SetUserModifiersAside();
+  void PutUserModifiersBack(const SetAside& set_aside);
+  bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
+  void WaitForTarget(std::size_t keys);
+  void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
+  std::array<char, 32> KeysDown();
+  std::uint32_t NumLockMask() const;
+
+  XConnection connection_;
+  Display* display_ = nullptr;
+  bool xtest_ = false;
+  bool xkb_ = false;
+  int xkb_event_base_ = 0;
+  XkbDescPtr keymap_ = nullptr;
+  bool keymap_stale_ = true;
+};
+
+X11KeySender::Typist::Typist() : display_(connection_.display()) {
+  if (display_ == nullptr) return;
+  XErrorTrap trap;
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  xtest_ = XTestQueryExtension(display_, &event_base, &error_base, &major, &minor);
+  int opcode = 0;
+  major = XkbMajorVersion;
+  minor = XkbMinorVersion;
+  xkb_ = XkbQueryExtension(display_, &opcode, &xkb_event_base_, &error_base, &major, &minor);
+  if (xkb_) {
+    const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+    XkbSelectEvents(display_, XkbUseCoreKbd, changes, changes);
+  }
+}
+
+X11KeySender::Typist::~Typist() {
+  if (keymap_ != nullptr) XkbFreeKeyboard(keymap_, 0, True);
+}
+
+std::optional<X11KeySender::Failure> X11KeySender::Typist::Unusable() const {
+  switch (connection_.open_failure()) {
+    case OpenFailure::kNoDisplay:
+      return Failure::kNoDisplay;
+    case OpenFailure::kWaylandOnly:
+      return Failure::kWaylandOnly;
+    case OpenFailure::kNone:
+      break;
+  }
+  if (connection_.lost()) return Failure::kConnectionLost;
+  if (!xtest_) return Failure::kNoXTest;
+  if (!xkb_) return Failure::kNoKeyboardExtension;
+  return std::nullopt;
+}
+
+std::vector<X11KeySender::Failure> X11KeySender::Typist::Type(std::span<const char32_t> keys) {
+  if (const auto failure = Unusable()) return {*failure};
+  if (keys.empty()) return {};
+  XErrorTrap trap;
+  if (!RefreshKeymap()) return {Failure::kConnectionLost};
+  const SetAside set_aside = SetUserModifiersAside();
+  const KeymapView view = ViewKeymap(*keymap_, set_aside.group, set_aside.active);
+
+  std::vector<std::optional<std::uint32_t>> missing;
+  for (char32_t key : keys) {
+    const bool on_keymap = view.keys.contains(key);
+    missing.push_back(on_keymap ? std::nullopt : std::optional(KeysymForCharacter(key)));
+  }
+  std::vector<Failure> failures;
+  const bool any_missing =
+      std::ranges::any_of(missing, [](const auto& m) { return m.has_value(); });
+  if (any_missing && view.spare_keycodes.empty()) failures.push_back(Failure::kNoSpareKeycode);
+
+  std::vector<SpareKey> mapped;
+  std::size_t begin = 0;
+  std::size_t typed_in_batch_before = 0;
+  std::size_t typed_in_batch = 0;
+  const auto levels = static_cast<int>(view.spare_level_mods.size());
+  for (const SpareBatch& batch : PlanSpareBatches(missing, view.spare_keycodes, levels)) {
+    bool spares_ready = true;
+    if (!batch.keys.empty()) {
+      if (!mapped.empty()) WaitForTarget(typed_in_batch_before);
+      spares_ready = MapSpares(mapped, batch.keys);
+      mapped = batch.keys;
+      typed_in_batch_before = typed_in_batch;
+      typed_in_batch = 0;
+    }
+    std::vector<Stroke> strokes;
+    for (std::size_t i = begin; i < batch.end; ++i) {
+      if (!missing[i]) {
+        strokes.push_back(view.keys.at(keys[i]));
+        continue;
+      }
+      const auto spare = std::ranges::find(batch.keys, *missing[i], &SpareKey::keysym);
+      if (spares_ready && spare != batch.keys.end()) {
+        strokes.push_back({spare->keycode, view.spare_level_mods[spare->level]});
+      }
+    }
+    Press(strokes, view.modifier_keys);
+    typed_in_batch += strokes.size();
+    if (!spares_ready) failures.push_back(Failure::kRemapFailed);
+    begin = batch.end;
+  }
+  if (!mapped.empty()) {
+    WaitForTarget(typed_in_batch_before);
+    if (!MapSpares(mapped, {})) failures.push_back(Failure::kRemapFailed);
+  }
+  PutUserModifiersBack(set_aside);
+  XFlush(display_);
+  if (connection_.lost()) failures.push_back(Failure::kConnectionLost);
+  return failures;
+}
+
+// Takes in the notifications that came since the last message; the keymap is read again when
+// one of them says it changed (another layout, or the free keycodes given back).
+bool X11KeySender::Typist::RefreshKeymap() {
+  while (!connection_.lost() && XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == xkb_event_base_ || event.type == MappingNotify) keymap_stale_ = true;
+  }
+  if (connection_.lost()) return false;
+  if (keymap_ != nullptr && !keymap_stale_) return true;
+  XkbDescPtr fresh =
+      XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
+  if (fresh == nullptr) return false;
+  // Changes then reach the core keyboard and every keyboard attached to it (the XTest one too),
+  // so that no device switch brings the old mapping back.
+  fresh->device_spec = XkbUseCoreKbd;
+  if (keymap_ != nullptr) XkbFreeKeyboard(keymap_, 0, True);
+  keymap_ = fresh;
+  keymap_stale_ = false;
+  return true;
+}
+
+std::array<char, 32> X11KeySender::Typist::KeysDown() {
+  std::array<char, 32> keys{};
+  XQueryKeymap(display_, keys.data());
+  return keys;
+}
+
+std::uint32_t X11KeySender::Typist::NumLockMask() const {
+  std::uint32_t mask = 0;
+  for (int keycode : KeycodesOf(*keymap_, XK_Num_Lock)) mask |= keymap_->map->modmap[keycode];
+  return mask;
+}
+
+// Releases the modifier keys the user holds and lifts latches and locks but Num Lock's, so the
+// message's own levels decide each character's case. A key held on another device may not be
+// released; what stays in effect is taken into account when keys are chosen.
+X11KeySender::Typist::SetAside X11KeySender::Typist::SetUserModifiersAside() {
+  SetAside set_aside;
+  XkbStateRec state{};
+  XkbGetState(display_, XkbUseCoreKbd, &state);
+  const std::uint32_t kept = LockMask | NumLockMask();
+  const std::array<char, 32> down = KeysDown();
+  for (int keycode = keymap_->min_key_code; keycode <= keymap_->max_key_code; ++keycode) {
+    if (!IsDown(down, keycode) || (keymap_->map->modmap[keycode] & ~kept) == 0) continue;
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    set_aside.released_keys.push_back(keycode);
+  }
+  set_aside.unlatched = state.latched_mods;
+  set_aside.unlocked = state.locked_mods & ~NumLockMask();
+  if (set_aside.unlatched != 0) XkbLatchModifiers(display_, XkbUseCoreKbd, set_aside.unlatched, 0);
+  if (set_aside.unlocked != 0) XkbLockModifiers(display_, XkbUseCoreKbd, set_aside.unlocked, 0);
+  const bool changed =
+      !set_aside.released_keys.empty() || set_aside.unlatched != 0 || set_aside.unlocked != 0;
+  if (changed) {
+    const std::array<char, 32> still_down = KeysDown();
+    std::erase_if(set_aside.released_keys,
+                  [&](int keycode) { return IsDown(still_down, keycode); });
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+  }
+  set_aside.active = state.mods;
+  set_aside.group = state.group;
+  return set_aside;
+}
+
+void X11KeySender::Typist::PutUserModifiersBack(const SetAside& set_aside) {
+  for (int keycode : set_aside.released_keys) {
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+  }
+  if (set_aside.unlocked != 0) {
+    XkbLockModifiers(display_, XkbUseCoreKbd, set_aside.unlocked, set_aside.unlocked);
+  }
+  if (set_aside.unlatched != 0) {
+    XkbLatchModifiers(display_, XkbUseCoreKbd, set_aside.unlatched, set_aside.unlatched);
+  }
+}
+
+// Gives the free keycodes of `mapped` back and puts the keysyms of `wanted` on theirs, in one
+// change of the keymap. A keycode with one keysym has it on both levels, so that no modifier can
+// change its case. True when the server took the change.
+bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
+                                     std::span<const SpareKey> wanted) {
+  int first = INT_MAX;
+  int last = INT_MIN;
+  for (const SpareKey& key : mapped) {
+    XkbSymMapRec& map = keymap_->map->key_sym_map[key.keycode];
+    map.group_info = XkbSetGroupInfo(0, XkbWrapIntoRange, 0);
+    map.width = 0;
+    first = std::min(first, key.keycode);
+    last = std::max(last, key.keycode);
+  }
+  bool resized = true;
+  for (const SpareKey& key : wanted) {
+    KeySym* syms = XkbResizeKeySyms(keymap_, key.keycode, 2);
+    if (syms == nullptr) {
+      resized = false;
+      continue;
+    }
+    if (key.level == 0) syms[1] = key.keysym;
+    syms[key.level] = key.keysym;
+    XkbSymMapRec& map = keymap_->map->key_sym_map[key.keycode];
+    map.kt_index[0] = XkbTwoLevelIndex;
+    map.group_info = XkbSetGroupInfo(1, XkbWrapIntoRange, 0);
+    map.width = 2;
+    first = std::min(first, key.keycode);
+    last = std::max(last, key.keycode);
+  }
+  XErrorTrap trap;
+  XkbMapChangesRec changes{};
+  changes.changed = XkbKeySymsMask;
+  changes.first_key_sym = static_cast<KeyCode>(first);
+  changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+  XkbChangeMap(display_, keymap_, &changes);
+  XSync(display_, False);
+  return resized && trap.errors() == 0 && !connection_.lost();
+}
+
+void X11KeySender::Typist::WaitForTarget(std::size_t keys) {
+  XSync(display_, False);
+  std::this_thread::sleep_for(kTargetPause + kTargetPausePerKey * keys);
+}
+
+void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
+                                 const ModifierKeys& modifier_keys) {
+  for (const KeyEvent& event : PlanKeyEvents(strokes, modifier_keys)) {
+    XTestFakeKeyEvent(display_, static_cast<unsigned int>(event.keycode), event.press, CurrentTime);
+  }
+}
+
+X11KeySender::X11KeySender(Boxes& boxes) : boxes_(boxes), typist_(std::make_unique<Typist>()) {}
+
+X11KeySender::~X11KeySender() = default;
+
+void X11KeySender::Send(std::string_view keys) {
+  for (Failure failure : typist_->Type(KeystrokeText(keys))) {
+    if (!reported_.insert(failure).second) continue;
+    switch (failure) {
+      case Failure::kNoDisplay:
+        boxes_.ShowError(kNoDisplayText);
+        break;
+      case Failure::kWaylandOnly:
+        boxes_.ShowError(kWaylandOnlyText);
+        break;
+      case Failure::kNoXTest:
+        boxes_.ShowError(kNoXTestText);
+        break;
+      case Failure::kNoKeyboardExtension:
+        boxes_.ShowError(kNoKeyboardExtensionText);
+        break;
+      case Failure::kConnectionLost:
+        boxes_.ShowError(kConnectionLostText);
+        break;
+      case Failure::kNoSpareKeycode:
+        boxes_.ShowError(kNoSpareKeycodeText);
+        break;
+      case Failure::kRemapFailed:
+        boxes_.ShowError(kRemapFailedText);
+        break;
+    }
+  }
+}
+
+}  // namespace parleon

@@ -1,0 +1,152 @@
+#include "platform/x11/keymap_view.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <bit>
+
+#include "platform/x11/key_levels.h"
+#include "platform/x11/key_text.h"
+
+namespace parleon {
+namespace {
+
+// The group a key uses while `group` is the keyboard's, after the key's rule for groups it
+// lacks.
+int EffectiveGroup(const XkbDescRec& keymap, int keycode, int group) {
+  const int groups = XkbKeyNumGroups(&keymap, keycode);
+  if (group < groups) return group;
+  const unsigned char info = XkbKeyGroupInfo(&keymap, keycode);
+  switch (XkbOutOfRangeGroupAction(info)) {
+    case XkbRedirectIntoRange: {
+      const int target = XkbOutOfRangeGroupNumber(info);
+      return target < groups ? target : 0;
+    }
+    case XkbClampIntoRange:
+      return groups - 1;
+    default:
+      return group % groups;
+  }
+}
+
+KeyType ModelOf(const XkbKeyTypeRec& type) {
+  KeyType model{type.mods.mask, {}};
+  for (int i = 0; i < type.map_count; ++i) {
+    const XkbKTMapEntryRec& entry = type.map[i];
+    if (entry.active) model.entries.push_back({entry.mods.mask, entry.level});
+  }
+  return model;
+}
+
+bool SetsLevelModifier(KeySym keysym) {
+  return keysym == XK_Shift_L || keysym == XK_Shift_R || keysym == XK_ISO_Level3_Shift ||
+         keysym == XK_ISO_Level5_Shift;
+}
+
+bool IsControl(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+// The character a keysym types (kEnterKey for Return); 0 for none or one this program never
+// types through it.
+char32_t CharacterOf(KeySym keysym) {
+  if (keysym == XK_Return) return kEnterKey;
+  if (keysym == XK_Tab) return U'\t';
+  if (IsKeypadKey(keysym)) return 0;
+  const char32_t character = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
+  return IsControl(character) ? 0 : character;
+}
+
+// Calls visit(keycode, level, keysym, type) for every symbol of every key in the key's group.
+template <typename Visit>
+void ForEachSymbol(const XkbDescRec& keymap, int group, Visit visit) {
+  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
+    if (XkbKeyNumGroups(&keymap, keycode) == 0) continue;
+    const int key_group = EffectiveGroup(keymap, keycode, group);
+    const XkbKeyTypeRec& type = *XkbKeyKeyType(&keymap, keycode, key_group);
+    for (int level = 0; level < type.num_levels; ++level) {
+      const KeySym keysym = XkbKeySymEntry(&keymap, keycode, level, key_group);
+      if (keysym != NoSymbol) visit(keycode, level, keysym, type);
+    }
+  }
+}
+
+bool HasSymbols(const XkbDescRec& keymap, int keycode) {
+  const int count = XkbKeyNumSyms(&keymap, keycode);
+  const KeySym* syms = XkbKeySymsPtr(&keymap, keycode);
+  for (int i = 0; i < count; ++i) {
+    if (syms[i] != NoSymbol) return true;
+  }
+  return false;
+}
+
+// A key that types a character, and whether its keysym is the one that names the character.
+struct Candidate {
+  Stroke stroke;
+  bool canonical;
+};
+
+// Fewer modifiers first; then the keysym that names the character over another that types it.
+bool IsEasier(const Candidate& candidate, const Candidate& other) {
+  const int mods = std::popcount(candidate.stroke.mods);
+  const int other_mods = std::popcount(other.stroke.mods);
+  if (mods != other_mods) return mods < other_mods;
+  return candidate.canonical && !other.canonical;
+}
+
+}  // namespace
+
+KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active) {
+  KeymapView view;
+  std::uint32_t pressable = 0;
+  ForEachSymbol(keymap, group, [&](int keycode, int level, KeySym keysym, const XkbKeyTypeRec&) {
+    const unsigned char mods = keymap.map->modmap[keycode];
+    if (level != 0 || !SetsLevelModifier(keysym) || std::popcount(mods) != 1) return;
+    const int bit = std::countr_zero(mods);
+    if (view.modifier_keys[bit] != 0) return;
+    view.modifier_keys[bit] = keycode;
+    pressable |= mods;
+  });
+  std::unordered_map<char32_t, Candidate> best;
+  ForEachSymbol(
+      keymap, group, [&](int keycode, int level, KeySym keysym, const XkbKeyTypeRec& type) {
+        const char32_t character = CharacterOf(keysym);
+        if (character == 0) return;
+        const auto mods = ModsForLevel(ModelOf(type), level, pressable, active);
+        if (!mods) return;
+        const Candidate candidate{{keycode, *mods}, keysym == KeysymForCharacter(character)};
+        const auto [found, inserted] = best.try_emplace(character, candidate);
+        if (!inserted && IsEasier(candidate, found->second)) found->second = candidate;
+      });
+  for (const auto& [character, candidate] : best) view.keys.emplace(character, candidate.stroke);
+  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
+    if (!HasSymbols(keymap, keycode)) view.spare_keycodes.push_back(keycode);
+  }
+  view.spare_level_mods = {0};
+  if (keymap.map->num_types > XkbTwoLevelIndex) {
+    const KeyType two_level = ModelOf(keymap.map->types[XkbTwoLevelIndex]);
+    const auto first = ModsForLevel(two_level, 0, pressable, active);
+    const auto second = ModsForLevel(two_level, 1, pressable, active);
+    if (first && second) view.spare_level_mods = {*first, *second};
+  }
+  return view;
+}
+
+std::vector<int> KeycodesOf(const XkbDescRec& keymap, KeySym keysym) {
+  std::vector<int> keycodes;
+  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
+    const int count = XkbKeyNumSyms(&keymap, keycode);
+    const KeySym* syms = XkbKeySymsPtr(&keymap, keycode);
+    for (int i = 0; i < count; ++i) {
+      if (syms[i] == keysym) {
+        keycodes.push_back(keycode);
+        break;
+      }
+    }
+  }
+  return keycodes;
+}
+
+}  // namespace parleon

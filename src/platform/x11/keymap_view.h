@@ -1,0 +1,32 @@
+#pragma once
+
+#include <X11/XKBlib.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/key_events.h"
+
+// Includes Xlib: for .cpp files of this folder only.
+namespace parleon {
+
+// The keyboard as one group of a keymap shows it: what each key types and how to reach it.
+struct KeymapView {
+  std::unordered_map<char32_t, Stroke> keys;  // each character's (or kEnterKey's) easiest key
+  ModifierKeys modifier_keys{};               // keys that set Shift and the level modifiers
+  std::vector<int> spare_keycodes;            // keycodes with no symbol at all
+  // The modifiers that reach each level a spare keycode can offer with its two-level type: both
+  // levels, unless a modifier stays in effect that leaves only one (which then fills both).
+  std::vector<std::uint32_t> spare_level_mods;
+};
+
+// The view of the keymap in `group` while the `active` modifiers stay in effect whatever is
+// pressed. A character is reached only by keys of that group with pressable modifiers; keypad
+// keys are left out, since Num Lock changes what they type.
+KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active);
+
+// Every keycode that has the keysym in some group and level.
+std::vector<int> KeycodesOf(const XkbDescRec& keymap, KeySym keysym);
+
+}  // namespace parleon

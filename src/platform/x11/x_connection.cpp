@@ -1,0 +1,57 @@
+#include "platform/x11/x_connection.h"
+
+#include <cstdlib>
+
+namespace parleon {
+namespace {
+
+int error_count = 0;
+
+int CountError(Display*, XErrorEvent*) {
+  ++error_count;
+  return 0;
+}
+
+// Returning hands over to the connection's exit handler, which marks it lost.
+int IgnoreIoError(Display*) { return 0; }
+
+bool WaylandWithoutX() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return wayland != nullptr && *wayland != '\0';
+}
+
+}  // namespace
+
+XConnection::XConnection() {
+  XErrorTrap trap;
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) {
+    open_failure_ = WaylandWithoutX() ? OpenFailure::kWaylandOnly : OpenFailure::kNoDisplay;
+    return;
+  }
+  XSetIOErrorExitHandler(display_, &XConnection::OnConnectionLost, this);
+}
+
+XConnection::~XConnection() {
+  if (display_ == nullptr) return;
+  XErrorTrap trap;
+  XCloseDisplay(display_);
+}
+
+void XConnection::OnConnectionLost(Display*, void* connection) {
+  static_cast<XConnection*>(connection)->lost_ = true;
+}
+
+XErrorTrap::XErrorTrap()
+    : errors_before_(error_count),
+      previous_error_handler_(XSetErrorHandler(&CountError)),
+      previous_io_error_handler_(XSetIOErrorHandler(&IgnoreIoError)) {}
+
+XErrorTrap::~XErrorTrap() {
+  XSetErrorHandler(previous_error_handler_);
+  XSetIOErrorHandler(previous_io_error_handler_);
+}
+
+int XErrorTrap::errors() const { return error_count - errors_before_; }
+
+}  // namespace parleon
