@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,8 +60,8 @@ class MainWindow : public QMainWindow, public SendView {
  private:
   void BuildControls();
   void BuildMenus();
-  QAction* AddMenuAction(QMenu* menu, const char* name, const char* caption,
-                         const QKeySequence& shortcut, std::function<void()> command);
+  void AddMenuAction(QMenu* menu, const char* name, const char* caption,
+                     const QKeySequence& shortcut, std::function<void()> command);
   void SetFocusOrder();
   void LoadMainWindow();
   void LayoutMainWindow();
