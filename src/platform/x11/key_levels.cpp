@@ -14,15 +14,12 @@ int LevelFor(const KeyType& type, std::uint32_t mods) {
 
 std::optional<std::uint32_t> ModsForLevel(const KeyType& type, int level, std::uint32_t pressable,
                                           std::uint32_t active) {
-  std::vector<std::uint32_t> candidates;
-  if (level == 0) candidates.push_back(0);
-  for (const KeyType::Entry& entry : type.entries) {
-    if (entry.level == level) candidates.push_back(entry.mods & ~active);
-  }
   std::optional<std::uint32_t> best;
-  for (std::uint32_t mods : candidates) {
-    if ((mods & ~pressable) != 0 || LevelFor(type, mods | active) != level) continue;
-    if (!best || std::popcount(mods) < std::popcount(*best)) best = mods;
+  // Every combination of the pressable modifiers, down to none.
+  for (std::uint32_t mods = pressable;; mods = (mods - 1) & pressable) {
+    const bool reaches = LevelFor(type, mods | active) == level;
+    if (reaches && (!best || std::popcount(mods) <= std::popcount(*best))) best = mods;
+    if (mods == 0) break;
   }
   return best;
 }

@@ -1,0 +1,88 @@
+#include "platform/x11/key_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace parleon {
+namespace {
+
+using Chars = std::vector<char32_t>;
+
+TEST(KeyTextTest, DecodesWellFormedUtf8AndSkipsEveryIllFormedByte) {
+  struct Case {
+    std::string bytes;
+    Chars characters;
+  };
+  for (const Case& c : {
+           Case{"aZ 9", {U'a', U'Z', U' ', U'9'}},
+           Case{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {U'é', U'€', U'\U0001F600'}},
+           Case{"\xF4\x8F\xBF\xBF", {U'\U0010FFFF'}},
+           Case{"\x80"
+                "a\xBF",
+                {U'a'}},  // lone continuation bytes
+           Case{"\xC0\x80"
+                "b",
+                {U'b'}},              // overlong NUL
+           Case{"\xE0\x80\xAF", {}},  // overlong slash
+           Case{"\xED\xA0\x80"
+                "c",
+                {U'c'}},                  // surrogate
+           Case{"\xF4\x90\x80\x80", {}},  // past U+10FFFF
+           Case{"\xE2\x82"
+                "d",
+                {U'd'}},                              // cut short by an ASCII byte
+           Case{"e\xF0\x9F\x98", {U'e'}},             // cut short by the end
+           Case{"\xFF\xFE\xF8\x88\x80\x80\x80", {}},  // bytes that start nothing
+       }) {
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.characters) << c.bytes;
+  }
+}
+
+TEST(KeyTextTest, OnlyTheExactEnterTokenPressesEnter) {
+  struct Case {
+    std::string keys;
+    Chars typed;
+  };
+  const char32_t kEnter = kEnterKey;
+  for (const Case& c : {
+           Case{"{ENTER}", {kEnter}},
+           Case{"hi{ENTER}", {U'h', U'i', kEnter}},
+           Case{"a{ENTER}{ENTER}b", {U'a', kEnter, kEnter, U'b'}},
+           Case{"{{ENTER}}", {U'{', kEnter, U'}'}},
+           Case{"{enter}", {U'{', U'e', U'n', U't', U'e', U'r', U'}'}},
+           Case{"{ENTER", {U'{', U'E', U'N', U'T', U'E', U'R'}},
+           Case{"%{F4}", {U'%', U'{', U'F', U'4', U'}'}},
+           Case{"+^~()", {U'+', U'^', U'~', U'(', U')'}},
+           Case{"\xC3{ENTER}", {kEnter}},  // a cut-short sequence before the token
+           Case{"", {}},
+       }) {
+    EXPECT_EQ(KeystrokeText(c.keys), c.typed) << c.keys;
+  }
+}
+
+TEST(KeyTextTest, ControlCharactersOtherThanTabAreDropped) {
+  EXPECT_EQ(KeystrokeText("a\rb\nc\x1B\x08\x7F\x01"), (Chars{U'a', U'b', U'c'}));
+  EXPECT_EQ(KeystrokeText("\xC2\x85\xC2\x9F"
+                          "d"),
+            (Chars{U'd'}));  // C1 controls
+  EXPECT_EQ(KeystrokeText("a\tb"), (Chars{U'a', U'\t', U'b'}));
+  EXPECT_EQ(KeystrokeText("\xC2\xA0"), (Chars{U'\u00A0'}));  // no-break space is text
+}
+
+TEST(KeyTextTest, KeysymsNameLatin1DirectlyAndOtherCharactersByUnicode) {
+  struct Case {
+    char32_t character;
+    std::uint32_t keysym;
+  };
+  for (const Case& c :
+       {Case{U'a', 0x61}, Case{U'~', 0x7E}, Case{U'\u00A0', 0xA0}, Case{U'é', 0xE9},
+        Case{U'ÿ', 0xFF}, Case{U'€', 0x10020AC}, Case{U'Ā', 0x1000100}, Case{U'漢', 0x1006F22},
+        Case{U'\U0001F600', 0x101F600}, Case{kEnterKey, 0xFF0D}, Case{U'\t', 0xFF09}}) {
+    EXPECT_EQ(KeysymForCharacter(c.character), c.keysym) << std::hex << static_cast<std::uint32_t>(c.character);
+  }
+}
+
+}  // namespace
+}  // namespace parleon
