@@ -9,6 +9,7 @@ The figures are measured, never asserted: a missed goal is shown in the table, n
 
 from __future__ import annotations
 
+import collections
 import contextlib
 import dataclasses
 import json
@@ -30,6 +31,7 @@ TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOW_S = 25.0
 START_RUNS = 15
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
+SETTLE_S = 0.5  # the same, once the sender has ended
 
 
 # ---------------------------------------------------------------------------------------------
@@ -136,6 +138,16 @@ class Terminal:
             records = [json.loads(line) for line in output if line.endswith("\n")]
         return [(record["t"], bytes.fromhex(record["hex"])) for record in records]
 
+    def settle(self) -> list[tuple[float, bytes]]:
+        """The lines once none came for SETTLE_S."""
+        lines = self.lines()
+        while True:
+            time.sleep(SETTLE_S)
+            later = self.lines()
+            if len(later) == len(lines):
+                return lines
+            lines = later
+
     def wait_for(self, count: int, timeout_s: float = 120.0) -> list[tuple[float, bytes]]:
         """The lines once count have come, or once none came for QUIET_S."""
         deadline = time.monotonic() + timeout_s
@@ -160,13 +172,17 @@ class KeymapWatch:
                                      stdout=subprocess.PIPE, text=True)
         self.spare = int(self.process.stdout.readline().split()[1])
         self.keysyms = {int(word, 16) for word in self.process.stdout.readline().split()[1:]}
-        self.changes: list[float] = []
+        self.changes: list[tuple[float, int]] = []
         os.set_blocking(self.process.stdout.fileno(), False)
 
     def changes_since(self, start_ms: float) -> int:
+        """Changes notified since start_ms: the count of the device notified least often."""
         for line in self.process.stdout:
-            self.changes.append(float(line.split()[1]))
-        return sum(1 for moment in self.changes if moment >= start_ms)
+            _, moment, device = line.split()
+            self.changes.append((float(moment), int(device)))
+        per_device = collections.Counter(device for moment, device in self.changes
+                                         if moment >= start_ms)
+        return min(per_device.values(), default=0)
 
     def is_mapped(self, character: str) -> bool:
         code = ord(character)
@@ -250,74 +266,76 @@ class TypingRun:
     keymap_changes: int
 
 
-def type_corpus(session: Session, build: Path, command: list[str], lines: list[str],
-                stdin=None) -> TypingRun:
+def type_corpus(session: Session, build: Path, command: list[str],
+                lines: list[str]) -> TypingRun:
     terminal = Terminal(session)
     watch = KeymapWatch(session, build)
     start = now_ms()
-    sender = session.spawn(command, stdin=stdin)
-    received = terminal.wait_for(len(lines))
-    if sender.stdin:
-        sender.stdin.close()  # the driver keeps its sender until the lines are in
-    sender.wait(timeout=60)
+    session.spawn(command).wait(timeout=300)
+    received = terminal.settle()
     changes = watch.changes_since(start)
     Session.stop(terminal.process)
     Session.stop(watch.process)
 
+    # A line may arrive broken in two, so lines are matched as a multiset, not by position.
     texts = [line.decode("utf-8", "replace") for _, line in received]
-    exact = sum(1 for got, want in zip(texts, lines) if got == want)
-    ascii_count = next(i for i, line in enumerate(lines) if not is_ascii(line))
+    exact = sum((collections.Counter(lines) & collections.Counter(texts)).values())
     elapsed = (received[-1][0] - start) / 1000.0 if received else math.inf
-    ascii_elapsed = ((received[ascii_count - 1][0] - start) / 1000.0
-                     if len(received) >= ascii_count else math.inf)
+    ascii_count = next(i for i, line in enumerate(lines) if not is_ascii(line))
+    last_ascii = lines[ascii_count - 1]
+    ascii_end = next((t for (t, _), text in zip(received, texts) if text == last_ascii), math.inf)
     return TypingRun(
         exact_lines=exact,
         chars_per_s=sum(len(line) for line in lines) / elapsed,
-        ascii_chars_per_s=sum(len(line) for line in lines[:ascii_count]) / ascii_elapsed,
+        ascii_chars_per_s=sum(len(line) for line in lines[:ascii_count]) * 1000.0 /
+        (ascii_end - start),
         keymap_changes=changes)
 
 
-def keymap_changes_per_batch(session: Session, build: Path, corpus_file: Path,
+def keymap_changes_per_batch(session: Session, build: Path, message_files: list[Path],
                              lines: list[str]) -> float:
     """The most keymap changes one message made per batch of spare keycodes it needed."""
     terminal = Terminal(session)
     watch = KeymapWatch(session, build)
-    driver = session.spawn([str(build / "bench" / "parleon_bench_type"), str(corpus_file),
-                            "--step"], stdin=subprocess.PIPE, text=True)
     worst = 0.0
-    for index, line in enumerate(lines):
+    for index, (message_file, line) in enumerate(zip(message_files, lines)):
         start = now_ms()
-        driver.stdin.write("\n")
-        driver.stdin.flush()
+        session.run([str(send_keys(build)), str(message_file)], timeout=30,
+                    stdout=subprocess.DEVNULL)
         terminal.wait_for(index + 1, timeout_s=20)
-        time.sleep(0.05)  # a restore after the Enter lands inside this message's window
+        time.sleep(0.05)  # the last notification reaches the watcher
         changes = watch.changes_since(start)
         watch.changes.clear()
         unmapped = {character for character in line if not watch.is_mapped(character)}
         batches = math.ceil(len(unmapped) / watch.spare) if unmapped else 0
         if changes:
             worst = max(worst, changes / batches if batches else math.inf)
-    driver.stdin.close()
-    driver.wait(timeout=20)
     Session.stop(terminal.process)
     Session.stop(watch.process)
     return worst
 
 
+def send_keys(build: Path) -> Path:
+    """The end-to-end tests' driver: one X11KeySender::Send per file named."""
+    return build / "tests" / "e2e" / "parleon_send_keys"
+
+
 def bench_typing(session: Session, build: Path) -> list[Row]:
     lines = corpus()
-    parleon_file = session.folder / "corpus.txt"
-    parleon_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    xdotool_file = session.folder / "corpus-cr.txt"  # CR is typed as Return by xdotool
+    message_files = []
+    for index, line in enumerate(lines):
+        message_files.append(session.folder / f"message-{index:02}.txt")
+        message_files[-1].write_text(line + "{ENTER}", encoding="utf-8")
+    xdotool_file = session.folder / "corpus.txt"  # CR is typed as Return by xdotool
     xdotool_file.write_text("\r".join(lines) + "\r", encoding="utf-8")
 
-    parleon = type_corpus(session, build, [str(build / "bench" / "parleon_bench_type"),
-                                           str(parleon_file)], lines, stdin=subprocess.PIPE)
+    parleon = type_corpus(session, build, [str(send_keys(build)), *map(str, message_files)],
+                          lines)
     xdotool_default = type_corpus(session, build,
                                   ["xdotool", "type", "--file", str(xdotool_file)], lines)
     xdotool_fast = type_corpus(session, build, ["xdotool", "type", "--delay", "0", "--file",
                                                 str(xdotool_file)], lines)
-    worst_batch = keymap_changes_per_batch(session, build, parleon_file, lines)
+    worst_batch = keymap_changes_per_batch(session, build, message_files, lines)
 
     def exact(run: TypingRun) -> str:
         return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
@@ -360,10 +378,10 @@ def install_parleon(session: Session, build: Path, messages: list[str]) -> Path:
 
 def seed_settings(session: Session, way: int, delay: int, interval: str) -> None:
     """The stored send order, random delay and interval, as the program keeps them."""
-    folder = Path(session.env["XDG_CONFIG_HOME"]) / "Parleon"
-    folder.mkdir(parents=True, exist_ok=True)
+    folder = Path(session.env["XDG_CONFIG_HOME"])
     entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
-    text = "".join(f"[{key}]\n{key}={value}\n\n" for key, value in entries.items())
+    # QSettings keeps the entry application/section/key as [application] and section\key.
+    text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
     (folder / "Parleon.conf").write_text(text, encoding="utf-8")
 
 
@@ -422,6 +440,9 @@ def bench_timing(session: Session, build: Path) -> list[Row]:
         rows.append(Row(f"timing {label}: tick error median / p95 / max, ms ({len(errors)} ticks)",
                         f"{median:.1f} / {p95:.1f} / {worst:.1f}", "-", "-",
                         "median <= 2, max <= 20", verdict(median <= 2.0 and worst <= 20.0)))
+        excess = sorted(b - a - 1000.0 for a, b in zip(arrivals, arrivals[1:]))
+        rows.append(Row(f"timing {label}: each interval's excess over 1 s, median / max, ms",
+                        f"{statistics.median(excess):.2f} / {excess[-1]:.2f}"))
     return rows
 
 
@@ -500,20 +521,23 @@ def bench_startup(session: Session, build: Path) -> list[Row]:
 def bench_scale(session: Session, build: Path) -> list[Row]:
     done = session.run([str(build / "bench" / "parleon_bench_scale"), "--benchmark_format=json"],
                        capture_output=True, text=True, timeout=300)
-    results = {entry["name"]: entry for entry in json.loads(done.stdout)["benchmarks"]}
+    results = [entry for entry in json.loads(done.stdout)["benchmarks"]
+               if "error_message" not in entry]
     rows = []
-    for name, entry in results.items():
-        if name.startswith("BM_QuickSaveLoad"):
+    for entry in results:
+        if entry["name"].startswith("BM_QuickSaveLoad"):
             load_ms = entry["real_time"]
-            rows.append(Row(f"scale: load 100,000 messages ({entry.get('label', 'list')}), ms",
+            rows.append(Row(f"scale: load 100,000 messages into a {entry['label']}, ms",
                             f"{load_ms:.0f}", "-", "-", "< 1000", verdict(load_ms < 1000.0)))
-    orders = sorted({name.split("/")[1] for name in results if name.startswith("BM_SendTick")})
-    for order in orders:
-        small = results[f"BM_SendTick/{order}/items:10"]
-        large = results[f"BM_SendTick/{order}/items:100000"]
+    ticks = {entry["name"].split("/", 1)[1]: entry for entry in results
+             if entry["name"].startswith("BM_SendTick")}
+    for order in sorted({name.split("/")[0] for name in ticks}):
+        small = ticks[f"{order}/items:10"]
+        large = ticks[f"{order}/items:100000"]
         ratio = large["cpu_time"] / small["cpu_time"]
-        rows.append(Row(f"scale: send tick {order.replace(':', ' ')}, us at 100,000 vs 10 items",
-                        f"{large['cpu_time'] / 1000:.2f}", f"{small['cpu_time'] / 1000:.2f}",
+        rows.append(Row(f"scale: send tick, {order.replace(':', ' ')}, {small['label']}: "
+                        "us at 100,000 vs 10 items",
+                        f"{large['cpu_time'] / 1000:.1f}", f"{small['cpu_time'] / 1000:.1f}",
                         ratio_text(ratio), "same (<= 1.2x)", verdict(ratio <= 1.2)))
     return rows
 

@@ -2,7 +2,9 @@
 // benchmark can count how often a key sender rewrites the keymap.
 //
 // Output: "spare N" (keycodes without any symbol), "keysyms HEX..." (every symbol the map holds),
-// then "mapping MS" per keyboard mapping change, MS being steady-clock milliseconds.
+// then "mapping MS DEVICE" per notification of a changed keymap, MS being steady-clock
+// milliseconds. A change is notified for every keyboard device, more than once for some (the
+// master keyboard), so the device that was told least often counts the changes.
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -48,20 +50,25 @@ void PrintKeymap(Display* display) {
 }  // namespace
 
 int main() {
-  // As a client without the keyboard extension, this one gets exactly one core MappingNotify per
-  // change, whichever request made it.
-  XkbIgnoreExtension(True);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "cannot open the display\n");
     return 1;
   }
+  int xkb_event_base = 0;
+  if (!XkbQueryExtension(display, nullptr, &xkb_event_base, nullptr, nullptr, nullptr)) {
+    std::fprintf(stderr, "the display has no keyboard extension\n");
+    return 1;
+  }
+  XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
   PrintKeymap(display);
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type != MappingNotify || event.xmapping.request != MappingKeyboard) continue;
-    std::printf("mapping %.3f\n", SteadyMilliseconds());
+    if (event.type != xkb_event_base) continue;
+    const auto& change = reinterpret_cast<const XkbEvent&>(event);
+    if (change.any.xkb_type != XkbMapNotify) continue;
+    std::printf("mapping %.3f %d\n", SteadyMilliseconds(), change.map.device);
     std::fflush(stdout);
   }
 }

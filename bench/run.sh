@@ -9,7 +9,8 @@ bash scripts/setup.sh
 build=build/bench
 log=$build/build.log
 mkdir -p "$build"
-targets=(parleon parleon_bench_scale parleon_bench_type parleon_bench_minimal_window
+# parleon_send_keys, the end-to-end tests' driver, types through the program's own key sender.
+targets=(parleon parleon_send_keys parleon_bench_scale parleon_bench_minimal_window
   parleon_bench_startup parleon_bench_keymap_watch)
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLEON_BUILD_BENCH=ON &&
   cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
