@@ -15,51 +15,34 @@
 #include <vector>
 
 #include "ui/twips.h"
+#include "ui/widget_kit.h"
 
 namespace parleon {
 namespace {
 
-// A place and size in twips, the unit the layout is drawn in.
-struct Twips {
-  int left, top, width, height;
-};
-
-constexpr Twips kClient = {0, 0, 6780, 2370};
-constexpr Twips kMessageLabel = {120, 180, 1215, 255};
-constexpr Twips kMessageBox = {1020, 180, 5595, 315};
-constexpr Twips kColorFrame = {120, 660, 2535, 1635};
-constexpr Twips kEffectFrame = {2760, 660, 2295, 1635};
-constexpr Twips kAddButton = {5160, 1440, 1455, 315};
-constexpr Twips kCancelButton = {5160, 1860, 1455, 315};
+constexpr TwipsRect kClient = {0, 0, 6780, 2370};
+constexpr TwipsRect kMessageLabel = {120, 180, 1215, 255};
+constexpr TwipsRect kMessageBox = {1020, 180, 5595, 315};
+constexpr TwipsRect kColorFrame = {120, 660, 2535, 1635};
+constexpr TwipsRect kEffectFrame = {2760, 660, 2295, 1635};
+constexpr TwipsRect kAddButton = {5160, 1440, 1455, 315};
+constexpr TwipsRect kCancelButton = {5160, 1860, 1455, 315};
 
 // Where a group's options stand in their frame, by column and row.
 struct OptionGrid {
-  std::array<int, 2> lefts;
-  std::span<const int> tops;
-  int width, height;
+  std::array<double, 2> lefts;
+  std::span<const double> tops;
+  double width, height;
 };
 
-constexpr std::array<int, 5> kColorRows = {300, 540, 780, 1020, 1260};
-constexpr std::array<int, 3> kEffectRows = {300, 780, 1260};
+constexpr std::array<double, 5> kColorRows = {300, 540, 780, 1020, 1260};
+constexpr std::array<double, 3> kEffectRows = {300, 780, 1260};
 constexpr OptionGrid kColorGrid = {{120, 1320}, kColorRows, 1095, 255};
 constexpr OptionGrid kEffectGrid = {{120, 1200}, kEffectRows, 975, 255};
 
-constexpr QRgb kAccent = qRgb(77, 127, 230);
-
-QRect ToPixels(const Twips& twips, int dpi) {
-  const auto px = [dpi](int value) { return TwipsToPixels(value, dpi); };
-  return QRect(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
-}
-
-QFont VerdanaOf(qreal points) {
-  QFont font(QStringLiteral("Verdana"));
-  font.setPointSizeF(points);
-  return font;
-}
-
 template <typename Widget>
-Widget* Place(Widget* widget, const Twips& twips, const QFont& font) {
-  widget->setGeometry(ToPixels(twips, widget->logicalDpiX()));
+Widget* PlaceWithFont(Widget* widget, const TwipsRect& rect, const QFont& font) {
+  Place(widget, rect);
   widget->setFont(font);
   return widget;
 }
@@ -71,31 +54,20 @@ QButtonGroup* MakeOptions(QGroupBox* frame, std::span<const TagOption> options, 
     const TagOption& option = options[index];
     auto* button = new QRadioButton(QString::fromUtf8(option.caption), frame);
     button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
-    Place(button, {grid.lefts[option.column], grid.tops[option.row], grid.width, grid.height},
-          font);
+    PlaceWithFont(
+        button, {grid.lefts[option.column], grid.tops[option.row], grid.width, grid.height}, font);
     group->addButton(button, index);
   }
   return group;
 }
 
 QLineEdit* MakeMessageBox(QWidget* dialog, const QFont& font) {
-  auto* box = Place(new QLineEdit(dialog), kMessageBox, font);
+  auto* box = PlaceWithFont(new QLineEdit(dialog), kMessageBox, font);
   box->setObjectName(QStringLiteral("TxtMsg"));
   box->setMaxLength(std::numeric_limits<int>::max());
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, QColor(kAccent));
-  palette.setColor(QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
-  box->setPalette(palette);
+  SetColor(box, QPalette::Base, kAccentColor);
+  SetColor(box, QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
   return box;
-}
-
-QPushButton* MakeButton(QWidget* dialog, const char* caption, const char* name, const Twips& twips,
-                        const QFont& font) {
-  auto* button = Place(new QPushButton(QString::fromLatin1(caption), dialog), twips, font);
-  button->setObjectName(QString::fromLatin1(name));
-  // Otherwise the dialog makes the first button its default one when shown.
-  button->setAutoDefault(false);
-  return button;
 }
 
 void SetFocusOrder(const std::vector<QWidget*>& order) {
@@ -117,22 +89,26 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
       boxes_(boxes) {
   setWindowTitle(QStringLiteral("Add Message"));
   setWindowIcon(icon);
-  setFont(VerdanaOf(9));  // the frames' captions keep it; the controls get the smaller size
-  setFixedSize(ToPixels(kClient, logicalDpiX()).size());
-  const QFont control_font = VerdanaOf(8.25);
+  setFont(Verdana(9));  // the frames' captions keep it; the controls get the smaller size
+  setFixedSize(TwipsToPixels(kClient.width, logicalDpiX()),
+               TwipsToPixels(kClient.height, logicalDpiY()));
+  const QFont control_font = Verdana(8.25);
 
-  Place(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
+  PlaceWithFont(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
   txt_msg_ = MakeMessageBox(this, control_font);
   txt_msg_->installEventFilter(this);
-  auto* color_frame = Place(new QGroupBox(QStringLiteral("Text Color"), this), kColorFrame, font());
+  auto* color_frame =
+      PlaceWithFont(new QGroupBox(QStringLiteral("Text Color"), this), kColorFrame, font());
   auto* effect_frame =
-      Place(new QGroupBox(QStringLiteral("Text Effect"), this), kEffectFrame, font());
+      PlaceWithFont(new QGroupBox(QStringLiteral("Text Effect"), this), kEffectFrame, font());
   colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
   effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
   effects_->button(0)->setChecked(true);
-  auto* add = MakeButton(this, "Add", "CmdAdd", kAddButton, control_font);
+  QPushButton* add = MakeButton(this, "CmdAdd", "Add", kAddButton);
+  add->setFont(control_font);
   connect(add, &QPushButton::clicked, this, &ComposerDialog::Add);
-  auto* cancel = MakeButton(this, "Cancel", "CmdCancel", kCancelButton, control_font);
+  QPushButton* cancel = MakeButton(this, "CmdCancel", "Cancel", kCancelButton);
+  cancel->setFont(control_font);
   connect(cancel, &QPushButton::clicked, this, &ComposerDialog::reject);
 
   std::vector<QWidget*> focus_order = {txt_msg_, add, cancel};

@@ -9,13 +9,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 #include <array>
 #include <utility>
 
 #include "sending/send_order.h"
 #include "settings/settings_dialog_logic.h"
 #include "ui/twips.h"
+#include "ui/typing_limit.h"
+#include "ui/widget_kit.h"
 
 namespace parleon {
 namespace {
@@ -27,20 +28,15 @@ constexpr char kDelayLabel[] = "Random delay message by";
 constexpr char kSecLabel[] = "sec";
 constexpr char kOkText[] = "OK";
 constexpr char kCancelText[] = "Cancel";
-constexpr char kFontFamily[] = "Verdana";
 constexpr double kFontPoints = 8.25;
 constexpr int kDelayTypedLength = 1;
-const QColor kAccent(77, 127, 230);
 
 // Positions and sizes in twips.
-struct TwipsRect {
-  int left, top, width, height;
-};
 constexpr int kClientWidth = 4080, kClientHeight = 2715;
 constexpr TwipsRect kHeadingRect{120, 120, 2235, 255};
 constexpr int kLineLeft = 120, kLineRight = 1620, kLineTop = 360;
-constexpr int kOptionLeft = 180, kOptionTop = 420, kOptionStep = 300;
-constexpr int kOptionWidth = 1935, kOptionHeight = 255;
+constexpr double kOptionLeft = 180, kOptionTop = 420, kOptionStep = 300;
+constexpr double kOptionWidth = 1935, kOptionHeight = 255;
 constexpr TwipsRect kOkRect{2520, 960, 1395, 315};
 constexpr TwipsRect kCancelRect{2520, 1380, 1395, 315};
 constexpr TwipsRect kFrameRect{120, 1800, 3795, 735};
@@ -51,20 +47,6 @@ constexpr TwipsRect kSecLabelRect{3000, 300, 555, 315};
 int PixelsX(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiX()); }
 int PixelsY(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiY()); }
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(PixelsX(*widget, rect.left), PixelsY(*widget, rect.top),
-                      PixelsX(*widget, rect.width), PixelsY(*widget, rect.height));
-}
-
-// A button that answers only a click, Space and, while it has the focus, Enter.
-QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
 QLabel* MakeLabel(const char* text, const TwipsRect& rect, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   Place(label, rect);
@@ -74,36 +56,6 @@ QLabel* MakeLabel(const char* text, const TwipsRect& rect, QWidget* parent) {
 QString OptionName(int order) { return QStringLiteral("OptWay(%1)").arg(order); }
 
 }  // namespace
-
-// Limits what the user types, as maxLength would, while a longer text that the program sets is
-// shown in full; the user may shorten such a text but not lengthen it.
-class SettingsDialog::TypingLimit : public QValidator {
- public:
-  TypingLimit(QLineEdit* edit, int max_typed)
-      : QValidator(edit), edit_(edit), max_typed_(max_typed) {
-    connect(edit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { length_before_ = text.size(); });
-    edit->setValidator(this);
-  }
-
-  // Shows text in full, whatever its length.
-  void SetText(const QString& text) {
-    setting_ = true;
-    edit_->setText(text);
-    setting_ = false;
-  }
-
-  State validate(QString& input, int&) const override {
-    const bool allowed = setting_ || input.size() <= max_typed_ || input.size() <= length_before_;
-    return allowed ? Acceptable : Invalid;
-  }
-
- private:
-  QLineEdit* edit_;
-  int max_typed_;
-  qsizetype length_before_ = 0;
-  bool setting_ = false;
-};
 
 SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
                                std::function<void()> show_way, const QIcon& icon, QWidget* parent)
@@ -117,9 +69,7 @@ SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Box
   setWindowTitle(QString::fromUtf8(kTitle));
   setWindowIcon(icon);
   setWindowModality(Qt::ApplicationModal);
-  QFont font(QString::fromUtf8(kFontFamily));
-  font.setPointSizeF(kFontPoints);
-  setFont(font);
+  setFont(Verdana(kFontPoints));
   setFixedSize(PixelsX(*this, kClientWidth), PixelsY(*this, kClientHeight));
   BuildControls();
   Load();
@@ -140,11 +90,9 @@ void SettingsDialog::BuildControls() {
     ways_->addButton(options[i], i);
   }
 
-  QPushButton* ok = MakeButton(kOkText, "CmdStart", this);
-  Place(ok, kOkRect);
+  QPushButton* ok = MakeButton(this, "CmdStart", kOkText, kOkRect);
   connect(ok, &QPushButton::clicked, this, &SettingsDialog::Ok);
-  QPushButton* cancel = MakeButton(kCancelText, "CmdCancel", this);
-  Place(cancel, kCancelRect);
+  QPushButton* cancel = MakeButton(this, "CmdCancel", kCancelText, kCancelRect);
   connect(cancel, &QPushButton::clicked, this, &SettingsDialog::reject);
 
   auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaption), this);
@@ -169,10 +117,8 @@ void SettingsDialog::BuildControls() {
 void SettingsDialog::Load() {
   const SettingsDialogView view = LoadSettingsDialog(settings_, store_);
   ways_->button(view.selected_way)->setChecked(true);
-  QPalette palette = delay_box_->palette();
-  palette.setColor(QPalette::Text, palette.color(QPalette::Base));
-  palette.setColor(QPalette::Base, kAccent);
-  delay_box_->setPalette(palette);
+  SetColor(delay_box_, QPalette::Text, delay_box_->palette().color(QPalette::Base));
+  SetColor(delay_box_, QPalette::Base, kAccentColor);
   delay_limit_->SetText(QString::fromStdString(view.delay_text));
 }
 

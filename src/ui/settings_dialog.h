@@ -12,6 +12,10 @@ class QIcon;
 class QLineEdit;
 
 namespace parleon {
+class TypingLimit;
+}
+
+namespace parleon {
 
 // The Settings dialog: the send order and the random delay. Built afresh for each opening; OK
 // applies and stores, Cancel and the close box discard.
@@ -29,8 +33,6 @@ class SettingsDialog : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  class TypingLimit;
-
   void BuildControls();
   void Load();
   void Ok();

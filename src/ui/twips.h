@@ -12,6 +12,12 @@ inline int TwipsToPixels(double twips, int logical_dpi) {
   return static_cast<int>(std::lround(twips * logical_dpi / kTwipsPerInch));
 }
 
+// A control's place within its holder and its size, in twips.
+struct TwipsRect {
+  double left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const TwipsRect&) const = default;
+};
+
 inline double PixelsToTwips(int pixels, int logical_dpi) {
   return logical_dpi > 0 ? pixels * kTwipsPerInch / logical_dpi : 0.0;
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-namespace parleon {
+#include "ui/twips.h"
 
-// A control's place within its holder and its size, in twips.
-struct TwipsRect {
-  double left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipsRect&) const = default;
-};
+namespace parleon {
 
 // The four controls of the main window that follow its size: the outer frame MFr, the list and
 // the control panel Frame1 within it, and the panel Pic1 within Frame1.
