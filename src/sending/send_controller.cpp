@@ -35,6 +35,7 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
 }
 
 void SendController::SStart() {
+  if (shut_down_) return;
   if (running_) {
     EnableAll();
     return;
@@ -144,6 +145,14 @@ void SendController::HotkeyPoll() {
     toggling_ = false;
     key_latch_.clear();
   }
+}
+
+void SendController::Shutdown() {
+  shut_down_ = true;
+  for (auto& timer : send_timers_) timer->SetEnabled(false);
+  key_catch_->SetEnabled(false);
+  ++stops_;
+  running_ = false;
 }
 
 double SendController::IntervalValue() const { return DecimalValue(view_.IntervalText()); }

@@ -46,6 +46,9 @@ class SendController {
   void SendTick(int k);
   // One poll of F12: toggles once per press, when the key is released.
   void HotkeyPoll();
+  // Ends sending for good as the program closes: no timer ticks again and nothing more is typed,
+  // even by a tick that is still waiting in a box further up the stack.
+  void Shutdown();
 
   bool Running() const { return running_; }
   int SendPos() const { return send_pos_; }
@@ -73,6 +76,7 @@ class SendController {
   unsigned stops_ = 0;
   // Set while the hotkey's toggle runs, so that polls inside its message box do not toggle again.
   bool toggling_ = false;
+  bool shut_down_ = false;
 };
 
 }  // namespace parleon

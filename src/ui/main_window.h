@@ -13,7 +13,6 @@
 #include "sending/send_settings.h"
 #include "sending/send_view.h"
 #include "settings/settings_store.h"
-#include "ui/stoppable_timers.h"
 #include "ui/window_layout.h"
 
 class QAction;
@@ -79,7 +78,7 @@ class MainWindow : public QMainWindow, public SendView {
   SendSettings send_settings_;
   Composer composer_;
   QuickSave quick_save_;
-  StoppableTimers timers_;
+  TimerFactory& timers_;
   std::function<void()> end_program_;
   MainWindowLayout layout_ = DesignLayout();
   bool closed_ = false;

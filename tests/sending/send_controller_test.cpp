@@ -157,6 +157,17 @@ TEST_F(SendControllerTest, StopWhileTypingLeavesTheStoppedStateAlone) {
   EXPECT_FALSE(TimerOf(0).Due().has_value());
 }
 
+TEST_F(SendControllerTest, ShutdownEndsSendingForGood) {
+  sender_.while_sending = [this] { controller_.Shutdown(); };
+  Start(SendOrder::TopToBottom);
+  Ticks(1);
+  EXPECT_FALSE(clock_.RunNextTick()) << "no timer ticks after the shutdown";
+  EXPECT_EQ(list_.Selected(), -1) << "the tick that was typing goes no further";
+  controller_.SStart();
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(sender_.sent.size(), 1u);
+}
+
 TEST_F(SendControllerTest, InputTestChecksIntervalThenList) {
   struct Case {
     std::string interval;
