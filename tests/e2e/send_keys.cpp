@@ -1,40 +1,100 @@
-// Types each file named on the command line, one Send per file, into the focused window, and
-// prints every error box the sender shows as a line "error: TEXT". With --ms it also prints how
-// long each Send took to hand the keys over.
+// Types files into the focused window through the program's X11 key sender, one Send per file.
+//
+// usage: parleon_send_keys [--step] [--count-changes] FILE...
+//   --step           waits for a line on standard input before each file
+//   --count-changes  prints "changes N": how often the keyboard mapping changed meanwhile
+// Every error box the sender shows is printed as a line "error: TEXT".
 
-#include <chrono>
+#include <X11/XKBlib.h>
+
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fakes/fakes.h"
 #include "platform/x11/x11_key_sender.h"
 
-int main(int argc, char** argv) {
-  parleon::fakes::FakeBoxes boxes;
-  std::size_t shown = 0;
-  boxes.while_open = [&] {
-    for (; shown < boxes.errors.size(); ++shown) {
-      std::printf("error: %s\n", boxes.errors[shown].c_str());
+namespace {
+
+std::string ReadFile(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Counts the changes of the core keyboard's mapping, on a connection of its own. (The server also
+// notifies a change once for every keyboard attached to the core one.)
+class ChangeCounter {
+ public:
+  ChangeCounter() : display_(XOpenDisplay(nullptr)) {
+    int opcode = 0;
+    int error_base = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (display_ == nullptr ||
+        !XkbQueryExtension(display_, &opcode, &event_base_, &error_base, &major, &minor)) {
+      return;
     }
-  };
-  parleon::X11KeySender sender(boxes);
-  bool timed = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--ms") {
-      timed = true;
-      continue;
-    }
-    std::ifstream file(argv[i], std::ios::binary);
-    const std::string keys((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    const auto start = std::chrono::steady_clock::now();
-    sender.Send(keys);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (timed) std::printf("ms %.3f\n", took.count());
+    XkbDescPtr core = XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd);
+    if (core == nullptr) return;
+    core_device_ = core->device_spec;
+    XkbFreeKeyboard(core, 0, True);
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+    XSync(display_, False);
   }
+  ~ChangeCounter() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  int Count() {
+    if (display_ == nullptr) return -1;
+    XSync(display_, False);
+    int changes = 0;
+    while (XPending(display_) > 0) {
+      XkbEvent event;
+      XNextEvent(display_, &event.core);
+      changes += event.type == event_base_ && event.any.device == core_device_ ? 1 : 0;
+    }
+    return changes;
+  }
+
+ private:
+  Display* display_;
+  int event_base_ = 0;
+  unsigned int core_device_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool step = false;
+  bool count_changes = false;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--step") {
+      step = true;
+    } else if (arg == "--count-changes") {
+      count_changes = true;
+    } else {
+      files.push_back(argv[i]);
+    }
+  }
+  parleon::fakes::FakeBoxes boxes;
+  boxes.while_open = [&] { std::printf("error: %s\n", boxes.errors.back().c_str()); };
+  std::optional<ChangeCounter> counter;
+  if (count_changes) counter.emplace();
+  parleon::X11KeySender sender(boxes);
+  for (const char* file : files) {
+    std::string go;
+    if (step && !std::getline(std::cin, go)) return 1;
+    sender.Send(ReadFile(file));
+    std::fflush(stdout);
+  }
+  if (counter) std::printf("changes %d\n", counter->Count());
   std::fflush(stdout);
   return 0;
 }

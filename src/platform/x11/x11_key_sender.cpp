@@ -153,6 +153,7 @@ std::vector<X11KeySender::Failure> X11KeySender::Typist::Type(std::span<const ch
   std::size_t typed_in_batch = 0;
   const auto levels = static_cast<int>(view.spare_level_mods.size());
   for (const SpareBatch& batch : PlanSpareBatches(missing, view.spare_keycodes, levels)) {
+    if (connection_.lost()) break;
     bool spares_ready = true;
     if (!batch.keys.empty()) {
       if (!mapped.empty()) WaitForTarget(typed_in_batch_before);
@@ -183,7 +184,7 @@ std::vector<X11KeySender::Failure> X11KeySender::Typist::Type(std::span<const ch
   }
   PutUserModifiersBack(set_aside);
   XFlush(display_);
-  if (connection_.lost()) failures.push_back(Failure::kConnectionLost);
+  if (connection_.lost()) return {Failure::kConnectionLost};
   return failures;
 }
 

@@ -1,0 +1,124 @@
+"""An X server of the test's own (Xvfb) with a terminal that records every line typed into it.
+
+Each session starts its own server on a free display, so tests may run in parallel; close()
+ends every process the session started, by its id.
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+from typing import Callable
+
+HERE = Path(__file__).resolve().parent
+RECORDER = HERE.parent.parent / "bench" / "line_recorder.py"
+
+# What xterm sends for F12, which the tests press while the terminal has the focus.
+F12_SEQUENCE = b"\x1b[24~"
+
+
+def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:
+    deadline = time.monotonic() + timeout_s
+    while not done():
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(0.01)
+
+
+class Session:
+    def __init__(self, server_args: tuple[str, ...] = ()) -> None:
+        self.folder = Path(tempfile.mkdtemp(prefix="parleon-e2e-"))
+        self.processes: list[subprocess.Popen] = []
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset", *server_args],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.server.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = {key: value for key, value in os.environ.items()
+                    if key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
+        self.env.update(DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        XDG_CONFIG_HOME=str(self.folder / "config"),
+                        XDG_DATA_HOME=str(self.folder / "data"),
+                        XDG_RUNTIME_DIR=str(self.folder / "runtime"))
+        for name in ("config", "data", "runtime"):
+            (self.folder / name).mkdir(mode=0o700)
+        self.lines_file = self.folder / "lines.jsonl"
+        self.terminal: subprocess.Popen | None = None
+
+    def spawn(self, command: list[str], **options) -> subprocess.Popen:
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        options.setdefault("env", self.env)
+        process = subprocess.Popen(command, start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, command: list[str], **options) -> subprocess.CompletedProcess:
+        options.setdefault("env", self.env)
+        options.setdefault("capture_output", True)
+        options.setdefault("timeout", 30)
+        return subprocess.run(command, check=True, **options)
+
+    def xdotool(self, *args: str) -> str:
+        return self.run(["xdotool", *args], text=True).stdout.strip()
+
+    def open_terminal(self) -> None:
+        """Starts xterm recording each line typed into it, and gives it the keyboard focus."""
+        self.terminal = self.spawn(
+            ["xterm", "-u8", "-geometry", "100x20+0+0", "-e", "python3", str(RECORDER),
+             str(self.lines_file)])
+        wait_until(self.lines_file.exists, 20, "the terminal")
+        window = self.xdotool("search", "--sync", "--pid", str(self.terminal.pid)).split()[0]
+        self.focus(window)
+        self.terminal_window = window
+
+    def focus(self, window: str) -> None:
+        self.xdotool("windowfocus", "--sync", window)
+
+    def lines(self) -> list[bytes]:
+        with open(self.lines_file, encoding="ascii") as records:
+            return [bytes.fromhex(json.loads(record)["hex"]) for record in records]
+
+    def lines_with_times(self) -> list[tuple[float, bytes]]:
+        with open(self.lines_file, encoding="ascii") as records:
+            return [(entry["t"], bytes.fromhex(entry["hex"]))
+                    for entry in map(json.loads, records)]
+
+    def wait_lines(self, count: int, timeout_s: float = 20) -> list[bytes]:
+        wait_until(lambda: len(self.lines()) >= count, timeout_s, f"{count} lines")
+        return self.lines()
+
+    def set_layout(self, *args: str) -> None:
+        self.run(["setxkbmap", "-display", self.display, *args])
+
+    def close(self) -> None:
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.server.terminate()
+        self.server.wait(timeout=10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self) -> "Session":
+        return self
+
+    def __exit__(self, *_) -> None:
+        self.close()
