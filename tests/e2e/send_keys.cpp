@@ -1,13 +1,15 @@
 // Types files into the focused window through the program's X11 key sender, one Send per file.
 //
-// usage: parleon_send_keys [--step] [--count-changes] FILE...
+// usage: parleon_send_keys [--step] [--count-changes] [--group N] FILE...
 //   --step           waits for a line on standard input before each file
 //   --count-changes  prints "changes N": how often the keyboard mapping changed meanwhile
+//   --group N        first locks the keyboard to group N (0 to 3), as a layout switch does
 // Every error box the sender shows is printed as a line "error: TEXT".
 
 #include <X11/XKBlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -67,11 +69,19 @@ class ChangeCounter {
   unsigned int core_device_ = 0;
 };
 
+void LockGroup(int group) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned int>(group));
+  XCloseDisplay(display);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool step = false;
   bool count_changes = false;
+  int group = -1;
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -79,12 +89,15 @@ int main(int argc, char** argv) {
       step = true;
     } else if (arg == "--count-changes") {
       count_changes = true;
+    } else if (arg == "--group" && i + 1 < argc) {
+      group = std::atoi(argv[++i]);
     } else {
       files.push_back(argv[i]);
     }
   }
   parleon::fakes::FakeBoxes boxes;
   boxes.while_open = [&] { std::printf("error: %s\n", boxes.errors.back().c_str()); };
+  if (group >= 0) LockGroup(group);
   std::optional<ChangeCounter> counter;
   if (count_changes) counter.emplace();
   parleon::X11KeySender sender(boxes);

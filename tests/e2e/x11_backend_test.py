@@ -118,6 +118,14 @@ class TypingTest(SenderCase):
         driver.wait(timeout=20)
         self.expect_lines(["yz ö", "yz ö"])
 
+    def test_the_active_group_of_a_two_layout_keymap_is_used(self) -> None:
+        self.session.set_layout("-layout", "us,de")
+        message = "yz ö @{}|~ aB{ENTER}"
+        # In the German group every one of these characters is on a key.
+        self.assertEqual(self.send(message, options=("--count-changes", "--group", "1")),
+                         ["changes 0"])
+        self.expect_lines([message.removesuffix("{ENTER}")])
+
     def message_files(self, message: str, count: int) -> list[str]:
         path = self.session.folder / "message.txt"
         path.write_bytes(message.encode("utf-8"))
