@@ -16,152 +16,83 @@ import json
 import math
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
-from typing import Callable, Iterator
+from typing import Iterator
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+from x11_session import Session  # noqa: E402  (the end-to-end tests' X session)
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOW_S = 25.0
 START_RUNS = 15
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
 SETTLE_S = 0.5  # the same, once the sender has ended
+POLL_S = 0.3  # a key held this long is seen by the 100 ms hotkey poll
 
 
 # ---------------------------------------------------------------------------------------------
-# Processes and the X session
+# Processes and the terminal
 
 
 def now_ms() -> float:
     return time.monotonic() * 1000.0
 
 
-def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:
-    deadline = time.monotonic() + timeout_s
-    while not done():
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out waiting for {what}")
+def stop(process: subprocess.Popen) -> None:
+    if process.poll() is None:
+        process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def window_of(session: Session, process: subprocess.Popen) -> str:
+    return session.xdotool("search", "--sync", "--onlyvisible", "--pid",
+                           str(process.pid)).split()[0]
+
+
+def received(session: Session) -> list[tuple[float, bytes]]:
+    """The terminal's lines so far, with their arrival times."""
+    try:
+        return session.lines_with_times()
+    except json.JSONDecodeError:  # read while the recorder was writing a record
         time.sleep(0.01)
+        return session.lines_with_times()
 
 
-class Session:
-    """An Xvfb display and every process started on it; close() ends them, by their ids."""
-
-    def __init__(self, folder: Path) -> None:
-        self.folder = folder
-        self.processes: list[subprocess.Popen] = []
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}", LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        XDG_CONFIG_HOME=str(folder / "config"),
-                        XDG_DATA_HOME=str(folder / "data"),
-                        XDG_RUNTIME_DIR=str(folder / "runtime"))
-        for name in ("config", "data", "runtime"):
-            (folder / name).mkdir(mode=0o700, exist_ok=True)
-
-    def spawn(self, command: list[str], **options) -> subprocess.Popen:
-        options.setdefault("stdout", subprocess.DEVNULL)
-        options.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=self.env, start_new_session=True, **options)
-        self.processes.append(process)
-        return process
-
-    def run(self, command: list[str], **options) -> subprocess.CompletedProcess:
-        return subprocess.run(command, env=self.env, check=True, **options)
-
-    def window_of(self, process: subprocess.Popen) -> str:
-        found = self.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                          str(process.pid)], capture_output=True, text=True, timeout=20)
-        return found.stdout.split()[0]
-
-    def focus(self, window: str) -> None:
-        self.run(["xdotool", "windowfocus", "--sync", window], timeout=10)
-
-    @staticmethod
-    def stop(process: subprocess.Popen) -> None:
-        if process.poll() is None:
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(process.pid, signal.SIGTERM)
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-
-    def close(self) -> None:
-        for process in reversed(self.processes):
-            self.stop(process)
-        self.stop(self.server)
+def wait_for(session: Session, count: int, timeout_s: float = 120.0) -> list[tuple[float, bytes]]:
+    """The lines once count have come, or once none came for QUIET_S."""
+    deadline = time.monotonic() + timeout_s
+    seen, last_change = 0, time.monotonic()
+    while time.monotonic() < deadline:
+        lines = received(session)
+        if len(lines) >= count:
+            return lines
+        if len(lines) != seen:
+            seen, last_change = len(lines), time.monotonic()
+        elif time.monotonic() - last_change > QUIET_S:
+            return lines
+        time.sleep(0.01)
+    return received(session)
 
 
-@contextlib.contextmanager
-def x_session() -> Iterator[Session]:
-    with tempfile.TemporaryDirectory(prefix="parleon-bench-") as folder:
-        session = Session(Path(folder))
-        try:
-            yield session
-        finally:
-            session.close()
-
-
-class Terminal:
-    """An xterm running the line recorder, holding the keyboard focus."""
-
-    count = 0
-
-    def __init__(self, session: Session) -> None:
-        Terminal.count += 1
-        self.output = session.folder / f"lines-{Terminal.count}.jsonl"
-        self.process = session.spawn(
-            ["xterm", "-u8", "-geometry", "200x50+0+0", "-e", sys.executable,
-             str(HERE / "line_recorder.py"), str(self.output)])
-        wait_until(self.output.exists, 20, "the line recorder")
-        self.window = session.window_of(self.process)
-        session.focus(self.window)
-
-    def lines(self) -> list[tuple[float, bytes]]:
-        with open(self.output, encoding="ascii") as output:
-            records = [json.loads(line) for line in output if line.endswith("\n")]
-        return [(record["t"], bytes.fromhex(record["hex"])) for record in records]
-
-    def settle(self) -> list[tuple[float, bytes]]:
-        """The lines once none came for SETTLE_S."""
-        lines = self.lines()
-        while True:
-            time.sleep(SETTLE_S)
-            later = self.lines()
-            if len(later) == len(lines):
-                return lines
-            lines = later
-
-    def wait_for(self, count: int, timeout_s: float = 120.0) -> list[tuple[float, bytes]]:
-        """The lines once count have come, or once none came for QUIET_S."""
-        deadline = time.monotonic() + timeout_s
-        seen, last_change = 0, time.monotonic()
-        while time.monotonic() < deadline:
-            lines = self.lines()
-            if len(lines) >= count:
-                return lines
-            if len(lines) != seen:
-                seen, last_change = len(lines), time.monotonic()
-            elif time.monotonic() - last_change > QUIET_S:
-                return lines
-            time.sleep(0.01)
-        return self.lines()
+def settle(session: Session) -> list[tuple[float, bytes]]:
+    """The lines once none came for SETTLE_S."""
+    lines = received(session)
+    while True:
+        time.sleep(SETTLE_S)
+        later = received(session)
+        if len(later) == len(lines):
+            return lines
+        lines = later
 
 
 class KeymapWatch:
@@ -266,52 +197,47 @@ class TypingRun:
     keymap_changes: int
 
 
-def type_corpus(session: Session, build: Path, command: list[str],
-                lines: list[str]) -> TypingRun:
-    terminal = Terminal(session)
-    watch = KeymapWatch(session, build)
-    start = now_ms()
-    session.spawn(command).wait(timeout=300)
-    received = terminal.settle()
-    changes = watch.changes_since(start)
-    Session.stop(terminal.process)
-    Session.stop(watch.process)
+def type_corpus(build: Path, command: list[str], lines: list[str]) -> TypingRun:
+    with Session() as session:
+        session.open_terminal()
+        watch = KeymapWatch(session, build)
+        start = now_ms()
+        session.spawn(command).wait(timeout=300)
+        typed = settle(session)
+        changes = watch.changes_since(start)
 
     # A line may arrive broken in two, so lines are matched as a multiset, not by position.
-    texts = [line.decode("utf-8", "replace") for _, line in received]
+    texts = [line.decode("utf-8", "replace") for _, line in typed]
     exact = sum((collections.Counter(lines) & collections.Counter(texts)).values())
-    elapsed = (received[-1][0] - start) / 1000.0 if received else math.inf
+    elapsed_s = (typed[-1][0] - start) / 1000.0 if typed else math.inf
     ascii_count = next(i for i, line in enumerate(lines) if not is_ascii(line))
     last_ascii = lines[ascii_count - 1]
-    ascii_end = next((t for (t, _), text in zip(received, texts) if text == last_ascii), math.inf)
+    ascii_end = next((t for (t, _), text in zip(typed, texts) if text == last_ascii), math.inf)
     return TypingRun(
         exact_lines=exact,
-        chars_per_s=sum(len(line) for line in lines) / elapsed,
+        chars_per_s=sum(len(line) for line in lines) / elapsed_s,
         ascii_chars_per_s=sum(len(line) for line in lines[:ascii_count]) * 1000.0 /
         (ascii_end - start),
         keymap_changes=changes)
 
 
-def keymap_changes_per_batch(session: Session, build: Path, message_files: list[Path],
-                             lines: list[str]) -> float:
+def keymap_changes_per_batch(build: Path, message_files: list[Path], lines: list[str]) -> float:
     """The most keymap changes one message made per batch of spare keycodes it needed."""
-    terminal = Terminal(session)
-    watch = KeymapWatch(session, build)
     worst = 0.0
-    for index, (message_file, line) in enumerate(zip(message_files, lines)):
-        start = now_ms()
-        session.run([str(send_keys(build)), str(message_file)], timeout=30,
-                    stdout=subprocess.DEVNULL)
-        terminal.wait_for(index + 1, timeout_s=20)
-        time.sleep(0.05)  # the last notification reaches the watcher
-        changes = watch.changes_since(start)
-        watch.changes.clear()
-        unmapped = {character for character in line if not watch.is_mapped(character)}
-        batches = math.ceil(len(unmapped) / watch.spare) if unmapped else 0
-        if changes:
-            worst = max(worst, changes / batches if batches else math.inf)
-    Session.stop(terminal.process)
-    Session.stop(watch.process)
+    with Session() as session:
+        session.open_terminal()
+        watch = KeymapWatch(session, build)
+        for index, (message_file, line) in enumerate(zip(message_files, lines)):
+            start = now_ms()
+            session.run([str(send_keys(build)), str(message_file)])
+            wait_for(session, index + 1, timeout_s=20)
+            time.sleep(0.05)  # the last notification reaches the watcher
+            changes = watch.changes_since(start)
+            watch.changes.clear()
+            unmapped = {character for character in line if not watch.is_mapped(character)}
+            batches = math.ceil(len(unmapped) / watch.spare) if unmapped else 0
+            if changes:
+                worst = max(worst, changes / batches if batches else math.inf)
     return worst
 
 
@@ -320,22 +246,20 @@ def send_keys(build: Path) -> Path:
     return build / "tests" / "e2e" / "parleon_send_keys"
 
 
-def bench_typing(session: Session, build: Path) -> list[Row]:
+def bench_typing(build: Path, folder: Path) -> list[Row]:
     lines = corpus()
     message_files = []
     for index, line in enumerate(lines):
-        message_files.append(session.folder / f"message-{index:02}.txt")
+        message_files.append(folder / f"message-{index:02}.txt")
         message_files[-1].write_text(line + "{ENTER}", encoding="utf-8")
-    xdotool_file = session.folder / "corpus.txt"  # CR is typed as Return by xdotool
+    xdotool_file = folder / "corpus.txt"  # CR is typed as Return by xdotool
     xdotool_file.write_text("\r".join(lines) + "\r", encoding="utf-8")
 
-    parleon = type_corpus(session, build, [str(send_keys(build)), *map(str, message_files)],
-                          lines)
-    xdotool_default = type_corpus(session, build,
-                                  ["xdotool", "type", "--file", str(xdotool_file)], lines)
-    xdotool_fast = type_corpus(session, build, ["xdotool", "type", "--delay", "0", "--file",
-                                                str(xdotool_file)], lines)
-    worst_batch = keymap_changes_per_batch(session, build, message_files, lines)
+    parleon = type_corpus(build, [str(send_keys(build)), *map(str, message_files)], lines)
+    xdotool_default = type_corpus(build, ["xdotool", "type", "--file", str(xdotool_file)], lines)
+    xdotool_fast = type_corpus(build, ["xdotool", "type", "--delay", "0", "--file",
+                                       str(xdotool_file)], lines)
+    worst_batch = keymap_changes_per_batch(build, message_files, lines)
 
     def exact(run: TypingRun) -> str:
         return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
@@ -344,7 +268,8 @@ def bench_typing(session: Session, build: Path) -> list[Row]:
     for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
         rows.append(Row(f"typing: lines exact, vs {label}", exact(parleon), exact(other), "-",
                         "100 %, comparator not",
-                        verdict(parleon.exact_lines == len(lines))))
+                        verdict(parleon.exact_lines == len(lines) and
+                                other.exact_lines < len(lines))))
     for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
         rows.append(Row(f"typing: chars/s whole corpus, vs {label}",
                         f"{parleon.chars_per_s:.0f}", f"{other.chars_per_s:.0f}",
@@ -366,8 +291,18 @@ def bench_typing(session: Session, build: Path) -> list[Row]:
 # (b) to (d): the real program
 
 
+def start_parleon(session: Session, build: Path, messages: list[str], way: int, delay: int,
+                  interval: str) -> subprocess.Popen:
+    """A copy of the program in a folder of its own beside its quick-save file, with the stored
+    send order, random delay and interval; its window shown."""
+    program = install_parleon(session, build, messages)
+    seed_settings(session, way, delay, interval)
+    process = session.spawn([str(program)])
+    window_of(session, process)
+    return process
+
+
 def install_parleon(session: Session, build: Path, messages: list[str]) -> Path:
-    """A copy of the program in a folder of its own, so that its quick-save file is there."""
     folder = session.folder / "program"
     folder.mkdir(exist_ok=True)
     program = folder / "parleon"
@@ -377,12 +312,10 @@ def install_parleon(session: Session, build: Path, messages: list[str]) -> Path:
 
 
 def seed_settings(session: Session, way: int, delay: int, interval: str) -> None:
-    """The stored send order, random delay and interval, as the program keeps them."""
-    folder = Path(session.env["XDG_CONFIG_HOME"])
     entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
     # QSettings keeps the entry application/section/key as [application] and section\key.
     text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
-    (folder / "Parleon.conf").write_text(text, encoding="utf-8")
+    (session.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")
 
 
 def tick_errors(arrivals: list[float]) -> list[float]:
@@ -391,47 +324,44 @@ def tick_errors(arrivals: list[float]) -> list[float]:
 
 
 def press_f12(session: Session) -> None:
-    # Held across two polls of the 100 ms hotkey timer, so that the press cannot slip between.
-    session.run(["xdotool", "keydown", "F12"])
-    time.sleep(0.3)
-    session.run(["xdotool", "keyup", "F12"])
+    session.xdotool("keydown", "F12")
+    time.sleep(POLL_S)
+    session.xdotool("keyup", "F12")
 
 
 @contextlib.contextmanager
 def busy_cores() -> Iterator[None]:
-    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"], start_new_session=True)
+    """A busy loop per core, at normal priority."""
+    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
              for _ in range(os.cpu_count() or 1)]
     try:
         yield
     finally:
         for loop in loops:
-            Session.stop(loop)
+            stop(loop)
 
 
-def send_ticks(session: Session, program: Path) -> list[float]:
-    terminal = Terminal(session)
-    parleon = session.spawn([str(program)])
-    window = session.window_of(parleon)
-    session.focus(window)
-    session.run(["xdotool", "key", "ctrl+o"])  # Load Quick Save
-    session.focus(terminal.window)
-    press_f12(session)
-    lines = terminal.wait_for(TICKS, timeout_s=TICKS + 30)
-    press_f12(session)
-    Session.stop(parleon)
-    Session.stop(terminal.process)
+def send_ticks(build: Path) -> list[float]:
+    """Arrival times of TICKS messages sent every second into the terminal."""
+    with Session() as session:
+        session.open_terminal()
+        parleon = start_parleon(session, build, ["tick"], way=0, delay=0, interval="1")
+        session.focus(window_of(session, parleon))
+        session.xdotool("key", "ctrl+o")  # Load Quick Save
+        session.focus(session.terminal_window)
+        press_f12(session)
+        lines = wait_for(session, TICKS, timeout_s=TICKS + 30)
+        press_f12(session)
     return [t for t, _ in lines]
 
 
-def bench_timing(session: Session, build: Path) -> list[Row]:
-    program = install_parleon(session, build, ["tick"])
-    seed_settings(session, way=0, delay=0, interval="1")
+def bench_timing(build: Path, _: Path) -> list[Row]:
     rows = []
     for label, load in (("idle", contextlib.nullcontext), ("all cores busy", busy_cores)):
         with load():
-            arrivals = send_ticks(session, program)
+            arrivals = send_ticks(build)
         if len(arrivals) < 2:
-            rows.append(Row(f"timing {label}: no ticks arrived", "-", goal="median <= 2, max <= 20"))
+            rows.append(Row(f"timing {label}: no ticks arrived", "-"))
             continue
         errors = sorted(tick_errors(arrivals))
         median = statistics.median(errors)
@@ -462,21 +392,21 @@ def rss_kib(pid: int) -> int:
     return 0
 
 
-def bench_idle(session: Session, build: Path) -> list[Row]:
-    program = install_parleon(session, build, [])
-    seed_settings(session, way=1, delay=0, interval="5")
-    parleon = session.spawn([str(program)])
-    minimal = session.spawn([str(build / "bench" / "parleon_bench_minimal_window")])
-    for process in (parleon, minimal):
-        session.window_of(process)
-    time.sleep(3.0)  # past the start-up work
-    before = {p.pid: cpu_ns(p.pid) for p in (parleon, minimal)}
-    time.sleep(IDLE_WINDOW_S)
-    per_minute = {pid: (cpu_ns(pid) - ns) / 1e6 * 60.0 / IDLE_WINDOW_S
-                  for pid, ns in before.items()}
-    memory = {p.pid: rss_kib(p.pid) / 1024.0 for p in (parleon, minimal)}
-    Session.stop(parleon)
-    Session.stop(minimal)
+def minimal_window(build: Path) -> Path:
+    return build / "bench" / "parleon_bench_minimal_window"
+
+
+def bench_idle(build: Path, _: Path) -> list[Row]:
+    with Session() as session:
+        parleon = start_parleon(session, build, [], way=1, delay=0, interval="5")
+        minimal = session.spawn([str(minimal_window(build))])
+        window_of(session, minimal)
+        time.sleep(3.0)  # past the start-up work
+        before = {p.pid: cpu_ns(p.pid) for p in (parleon, minimal)}
+        time.sleep(IDLE_WINDOW_S)
+        per_minute = {pid: (cpu_ns(pid) - ns) / 1e6 * 60.0 / IDLE_WINDOW_S
+                      for pid, ns in before.items()}
+        memory = {p.pid: rss_kib(p.pid) / 1024.0 for p in (parleon, minimal)}
 
     cpu_ratio = per_minute[parleon.pid] / per_minute[minimal.pid]
     memory_ratio = memory[parleon.pid] / memory[minimal.pid]
@@ -492,23 +422,21 @@ def bench_idle(session: Session, build: Path) -> list[Row]:
 
 def start_times(session: Session, build: Path, program: Path, runs: int) -> list[float]:
     timer = str(build / "bench" / "parleon_bench_startup")
-    done = session.run([timer, str(runs), str(program)], capture_output=True, text=True,
-                       timeout=120)
+    done = session.run([timer, str(runs), str(program)], text=True, timeout=120)
     return [float(line) for line in done.stdout.split()]
 
 
-def bench_startup(session: Session, build: Path) -> list[Row]:
-    program = install_parleon(session, build, [])
-    seed_settings(session, way=1, delay=0, interval="5")
-    minimal = build / "bench" / "parleon_bench_minimal_window"
-    times: dict[Path, list[float]] = {program: [], minimal: []}
-    for candidate in times:
-        start_times(session, build, candidate, 1)  # warm the file cache
-    for _ in range(START_RUNS):  # alternated, so that a slow spell hits both alike
-        for candidate, measured in times.items():
-            measured += start_times(session, build, candidate, 1)
-    parleon_ms = statistics.median(times[program])
-    minimal_ms = statistics.median(times[minimal])
+def bench_startup(build: Path, _: Path) -> list[Row]:
+    with Session() as session:
+        program = install_parleon(session, build, [])
+        seed_settings(session, way=1, delay=0, interval="5")
+        times: dict[Path, list[float]] = {program: [], minimal_window(build): []}
+        for candidate in times:
+            start_times(session, build, candidate, 1)  # warms the file cache
+        for _ in range(START_RUNS):  # alternated, so that a slow spell hits both alike
+            for candidate, measured in times.items():
+                measured += start_times(session, build, candidate, 1)
+    parleon_ms, minimal_ms = (statistics.median(measured) for measured in times.values())
     ratio = parleon_ms / minimal_ms
     return [Row(f"start-up to window mapped, median of {START_RUNS}, ms", f"{parleon_ms:.1f}",
                 f"{minimal_ms:.1f}", ratio_text(ratio), "<= 1.2x", verdict(ratio <= 1.2))]
@@ -518,9 +446,10 @@ def bench_startup(session: Session, build: Path) -> list[Row]:
 # (e) Scale
 
 
-def bench_scale(session: Session, build: Path) -> list[Row]:
-    done = session.run([str(build / "bench" / "parleon_bench_scale"), "--benchmark_format=json"],
-                       capture_output=True, text=True, timeout=300)
+def bench_scale(build: Path, _: Path) -> list[Row]:
+    with Session() as session:
+        done = session.run([str(build / "bench" / "parleon_bench_scale"),
+                            "--benchmark_format=json"], text=True, timeout=300)
     results = [entry for entry in json.loads(done.stdout)["benchmarks"]
                if "error_message" not in entry]
     rows = []
@@ -548,11 +477,11 @@ def bench_scale(session: Session, build: Path) -> list[Row]:
 def main() -> int:
     build = Path(sys.argv[1]).resolve()
     rows: list[Row] = []
-    for stage in (bench_scale, bench_startup, bench_idle, bench_typing, bench_timing):
-        print(f"running {stage.__name__} ...", file=sys.stderr, flush=True)
-        with x_session() as session:
+    with tempfile.TemporaryDirectory(prefix="parleon-bench-") as folder:
+        for stage in (bench_scale, bench_startup, bench_idle, bench_typing, bench_timing):
+            print(f"running {stage.__name__} ...", file=sys.stderr, flush=True)
             try:
-                rows += stage(session, build)
+                rows += stage(build, Path(folder))
             except (OSError, subprocess.SubprocessError, TimeoutError, ValueError) as error:
                 rows.append(Row(f"{stage.__name__}: failed ({error})", "-"))
     print_table(rows)
