@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/key_events.h"
@@ -60,8 +61,8 @@ class X11KeySender::Typist {
   Typist(const Typist&) = delete;
   Typist& operator=(const Typist&) = delete;
 
-  // Types the keys into the focused window; returns the failures met.
-  std::vector<Failure> Type(std::span<const char32_t> keys);
+  // Types the keys into the focused window; returns the texts of the failures met.
+  std::vector<std::string_view> Type(std::span<const char32_t> keys);
 
  private:
   // The user's modifiers, put aside while a message is typed.
@@ -73,10 +74,12 @@ class X11KeySender::Typist {
     int group = 0;
   };
 
-  std::optional<Failure> Unusable() const;
+  std::optional<std::string_view> Unusable() const;
   bool RefreshKeymap();
   SetAside SetUserModifiersAside();
   void PutUserModifiersBack(const SetAside& set_aside);
+  void TypeInBatches(std::span<const char32_t> keys, const KeymapView& view,
+                     std::vector<std::string_view>& failures);
   bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
   void WaitForTarget(std::size_t keys);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
@@ -114,53 +117,55 @@ X11KeySender::Typist::~Typist() {
   if (keymap_ != nullptr) XkbFreeKeyboard(keymap_, 0, True);
 }
 
-std::optional<X11KeySender::Failure> X11KeySender::Typist::Unusable() const {
-  switch (connection_.open_failure()) {
-    case OpenFailure::kNoDisplay:
-      return Failure::kNoDisplay;
-    case OpenFailure::kWaylandOnly:
-      return Failure::kWaylandOnly;
-    case OpenFailure::kNone:
-      break;
-  }
-  if (connection_.lost()) return Failure::kConnectionLost;
-  if (!xtest_) return Failure::kNoXTest;
-  if (!xkb_) return Failure::kNoKeyboardExtension;
+std::optional<std::string_view> X11KeySender::Typist::Unusable() const {
+  if (connection_.open_failure() == OpenFailure::kNoDisplay) return kNoDisplayText;
+  if (connection_.open_failure() == OpenFailure::kWaylandOnly) return kWaylandOnlyText;
+  if (connection_.lost()) return kConnectionLostText;
+  if (!xtest_) return kNoXTestText;
+  if (!xkb_) return kNoKeyboardExtensionText;
   return std::nullopt;
 }
 
-std::vector<X11KeySender::Failure> X11KeySender::Typist::Type(std::span<const char32_t> keys) {
+std::vector<std::string_view> X11KeySender::Typist::Type(std::span<const char32_t> keys) {
   if (const auto failure = Unusable()) return {*failure};
   if (keys.empty()) return {};
   XErrorTrap trap;
-  if (!RefreshKeymap()) return {Failure::kConnectionLost};
+  if (!RefreshKeymap()) return {kConnectionLostText};
   const SetAside set_aside = SetUserModifiersAside();
-  const KeymapView view = ViewKeymap(*keymap_, set_aside.group, set_aside.active);
+  std::vector<std::string_view> failures;
+  TypeInBatches(keys, ViewKeymap(*keymap_, set_aside.group, set_aside.active), failures);
+  PutUserModifiersBack(set_aside);
+  XFlush(display_);
+  if (connection_.lost()) return {kConnectionLostText};
+  return failures;
+}
 
+// Types the keys the keymap has directly, and the others from spare keycodes, batch by batch.
+// The spare keycodes are given back once the target has had time for the last batch.
+void X11KeySender::Typist::TypeInBatches(std::span<const char32_t> keys, const KeymapView& view,
+                                         std::vector<std::string_view>& failures) {
   std::vector<std::optional<std::uint32_t>> missing;
   for (char32_t key : keys) {
     const bool on_keymap = view.keys.contains(key);
     missing.push_back(on_keymap ? std::nullopt : std::optional(KeysymForCharacter(key)));
   }
-  std::vector<Failure> failures;
   const bool any_missing =
-      std::ranges::any_of(missing, [](const auto& m) { return m.has_value(); });
-  if (any_missing && view.spare_keycodes.empty()) failures.push_back(Failure::kNoSpareKeycode);
-
+      std::ranges::any_of(missing, [](const auto& keysym) { return keysym.has_value(); });
+  if (any_missing && view.spare_keycodes.empty()) failures.push_back(kNoSpareKeycodeText);
   std::vector<SpareKey> mapped;
   std::size_t begin = 0;
-  std::size_t typed_in_batch_before = 0;
-  std::size_t typed_in_batch = 0;
+  std::size_t typed_before = 0;  // in the batch before the current one
+  std::size_t typed = 0;
   const auto levels = static_cast<int>(view.spare_level_mods.size());
   for (const SpareBatch& batch : PlanSpareBatches(missing, view.spare_keycodes, levels)) {
-    if (connection_.lost()) break;
+    if (connection_.lost()) return;
     bool spares_ready = true;
     if (!batch.keys.empty()) {
-      if (!mapped.empty()) WaitForTarget(typed_in_batch_before);
+      if (!mapped.empty()) WaitForTarget(typed_before);
       spares_ready = MapSpares(mapped, batch.keys);
+      if (!spares_ready) failures.push_back(kRemapFailedText);
       mapped = batch.keys;
-      typed_in_batch_before = typed_in_batch;
-      typed_in_batch = 0;
+      typed_before = std::exchange(typed, 0);
     }
     std::vector<Stroke> strokes;
     for (std::size_t i = begin; i < batch.end; ++i) {
@@ -174,18 +179,12 @@ std::vector<X11KeySender::Failure> X11KeySender::Typist::Type(std::span<const ch
       }
     }
     Press(strokes, view.modifier_keys);
-    typed_in_batch += strokes.size();
-    if (!spares_ready) failures.push_back(Failure::kRemapFailed);
+    typed += strokes.size();
     begin = batch.end;
   }
-  if (!mapped.empty()) {
-    WaitForTarget(typed_in_batch_before);
-    if (!MapSpares(mapped, {})) failures.push_back(Failure::kRemapFailed);
-  }
-  PutUserModifiersBack(set_aside);
-  XFlush(display_);
-  if (connection_.lost()) return {Failure::kConnectionLost};
-  return failures;
+  if (mapped.empty()) return;
+  WaitForTarget(typed_before);
+  if (!MapSpares(mapped, {})) failures.push_back(kRemapFailedText);
 }
 
 // Takes in the notifications that came since the last message; the keymap is read again when
@@ -270,6 +269,7 @@ void X11KeySender::Typist::PutUserModifiersBack(const SetAside& set_aside) {
 // change its case. True when the server took the change.
 bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
                                      std::span<const SpareKey> wanted) {
+  if (mapped.empty() && wanted.empty()) return true;
   int first = INT_MAX;
   int last = INT_MIN;
   for (const SpareKey& key : mapped) {
@@ -322,31 +322,8 @@ X11KeySender::X11KeySender(Boxes& boxes) : boxes_(boxes), typist_(std::make_uniq
 X11KeySender::~X11KeySender() = default;
 
 void X11KeySender::Send(std::string_view keys) {
-  for (Failure failure : typist_->Type(KeystrokeText(keys))) {
-    if (!reported_.insert(failure).second) continue;
-    switch (failure) {
-      case Failure::kNoDisplay:
-        boxes_.ShowError(kNoDisplayText);
-        break;
-      case Failure::kWaylandOnly:
-        boxes_.ShowError(kWaylandOnlyText);
-        break;
-      case Failure::kNoXTest:
-        boxes_.ShowError(kNoXTestText);
-        break;
-      case Failure::kNoKeyboardExtension:
-        boxes_.ShowError(kNoKeyboardExtensionText);
-        break;
-      case Failure::kConnectionLost:
-        boxes_.ShowError(kConnectionLostText);
-        break;
-      case Failure::kNoSpareKeycode:
-        boxes_.ShowError(kNoSpareKeycodeText);
-        break;
-      case Failure::kRemapFailed:
-        boxes_.ShowError(kRemapFailedText);
-        break;
-    }
+  for (std::string_view failure : typist_->Type(KeystrokeText(keys))) {
+    if (reported_.insert(failure).second) boxes_.ShowError(failure);
   }
 }
 

@@ -20,21 +20,11 @@ class X11KeySender : public KeySender {
   void Send(std::string_view keys) override;
 
  private:
-  // The ways typing can fail, each reported once.
-  enum class Failure {
-    kNoDisplay,
-    kWaylandOnly,
-    kNoXTest,
-    kNoKeyboardExtension,
-    kConnectionLost,
-    kNoSpareKeycode,
-    kRemapFailed,
-  };
   class Typist;  // the connection and its keymap; Xlib stays out of this header
 
   Boxes& boxes_;
   std::unique_ptr<Typist> typist_;
-  std::set<Failure> reported_;
+  std::set<std::string_view> reported_;  // each failure's text is shown once
 };
 
 }  // namespace parleon
