@@ -42,7 +42,7 @@ class ProgramTest(unittest.TestCase):
                                       "--name", "^Parleon$").split()[0]
         self.session.focus(window)
         self.session.xdotool("key", "ctrl+o")  # Load Quick Save
-        self.session.focus(self.session.terminal_window)
+        self.session.focus(self.session.target_window)
 
     def press_f12(self, hold_s: float = POLL_S) -> None:
         self.session.xdotool("keydown", "F12")

@@ -18,6 +18,7 @@ from x11_session import Session, wait_until
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
 F12_STATE = os.environ.get("PARLEON_F12_STATE", "")
+QT_LINE_RECORDER = os.environ.get("PARLEON_QT_LINE_RECORDER", "")
 
 NO_DISPLAY_TEXT = ("error: Cannot type: no X display could be opened. Parleon types into the "
                    "windows of an X11 session.")
@@ -38,12 +39,25 @@ def long_line() -> str:
     return "".join(text)
 
 
+CORPUS = ("+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.{ENTER}"
+          "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽{ENTER}"
+          "   leading and trailing   {ENTER}"
+          "literal{ENTER}splits{ENTER}")
+CORPUS_LINES = ["+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.",
+                "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽",
+                "   leading and trailing   ",
+                "literal", "splits"]
+
+
 class SenderCase(unittest.TestCase):
     """Each test gets its own X server with a focused terminal."""
 
     def setUp(self) -> None:
         self.session = Session()
         self.addCleanup(self.session.close)
+        self.open_target()
+
+    def open_target(self) -> None:
         self.session.open_terminal()
 
     def send(self, *messages: str, options: tuple[str, ...] = ()) -> list[str]:
@@ -64,16 +78,8 @@ class SenderCase(unittest.TestCase):
 class TypingTest(SenderCase):
     def test_every_character_arrives_exactly(self) -> None:
         line = long_line()
-        corpus = ("+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.{ENTER}"
-                  "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽{ENTER}"
-                  "   leading and trailing   {ENTER}"
-                  "literal{ENTER}splits{ENTER}"
-                  f"{line}{{ENTER}}")
-        self.assertEqual(self.send(corpus), [])
-        self.expect_lines(["+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.",
-                           "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽",
-                           "   leading and trailing   ",
-                           "literal", "splits", line])
+        self.assertEqual(self.send(CORPUS + line + "{ENTER}"), [])
+        self.expect_lines(CORPUS_LINES + [line])
 
     def test_the_keymap_changes_only_for_characters_no_key_types(self) -> None:
         plain = "Plain text, all on the keyboard: 0-9 ~!@#$%^&*(){ENTER}"
@@ -130,6 +136,23 @@ class TypingTest(SenderCase):
         path = self.session.folder / "message.txt"
         path.write_bytes(message.encode("utf-8"))
         return [str(path)] * count
+
+
+class QtTypingTest(SenderCase):
+    """A Qt window reads a changed keymap when it handles the notification, not at the key."""
+
+    def open_target(self) -> None:
+        self.session.open_qt_window(QT_LINE_RECORDER)
+
+    def test_every_character_arrives_exactly(self) -> None:
+        self.assertEqual(self.send(CORPUS), [])
+        self.expect_lines(CORPUS_LINES)
+
+    def test_many_batches_of_spare_keys_arrive_exactly(self) -> None:
+        # Fifty keymaps' worth, into a field that slows down as its line grows.
+        line = "".join(chr(0x4E00 + i) for i in range(2000))
+        self.assertEqual(self.send(line + "{ENTER}"), [])
+        self.expect_lines([line])
 
 
 class FailureTest(unittest.TestCase):

@@ -1,4 +1,5 @@
-"""An X server of the test's own (Xvfb) with a terminal that records every line typed into it.
+"""An X server of the test's own (Xvfb) with a target window that records every line typed into
+it: a terminal (xterm, whose keys Xlib translates) or a Qt window (translated by xkbcommon).
 
 Each session starts its own server on a free display, so tests may run in parallel; close()
 ends every process the session started, by its id.
@@ -55,7 +56,7 @@ class Session:
         for name in ("config", "data", "runtime"):
             (self.folder / name).mkdir(mode=0o700)
         self.lines_file = self.folder / "lines.jsonl"
-        self.terminal: subprocess.Popen | None = None
+        self.target_window = ""
 
     def spawn(self, command: list[str], **options) -> subprocess.Popen:
         options.setdefault("stdout", subprocess.DEVNULL)
@@ -76,13 +77,18 @@ class Session:
 
     def open_terminal(self) -> None:
         """Starts xterm recording each line typed into it, and gives it the keyboard focus."""
-        self.terminal = self.spawn(
-            ["xterm", "-u8", "-geometry", "100x20+0+0", "-e", "python3", str(RECORDER),
-             str(self.lines_file)])
-        wait_until(self.lines_file.exists, 20, "the terminal")
-        window = self.xdotool("search", "--sync", "--pid", str(self.terminal.pid)).split()[0]
-        self.focus(window)
-        self.terminal_window = window
+        self.open_target(["xterm", "-u8", "-geometry", "100x20+0+0", "-e", "python3",
+                          str(RECORDER), str(self.lines_file)])
+
+    def open_qt_window(self, recorder: str) -> None:
+        """Starts the Qt line recorder, and gives it the keyboard focus."""
+        self.open_target([recorder, str(self.lines_file)])
+
+    def open_target(self, command: list[str]) -> None:
+        target = self.spawn(command)
+        wait_until(self.lines_file.exists, 20, "the target window")
+        self.target_window = self.xdotool("search", "--sync", "--pid", str(target.pid)).split()[0]
+        self.focus(self.target_window)
 
     def focus(self, window: str) -> None:
         self.xdotool("windowfocus", "--sync", window)

@@ -18,6 +18,7 @@
 #include "platform/x11/key_text.h"
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/spare_batches.h"
+#include "platform/x11/target_ping.h"
 #include "platform/x11/x_connection.h"
 
 namespace parleon {
@@ -40,10 +41,11 @@ constexpr std::string_view kNoSpareKeycodeText =
 constexpr std::string_view kRemapFailedText =
     "Some characters could not be typed: the keyboard mapping could not be changed.";
 
-// A client reads a changed keymap only when it comes to the first key after the change's
-// notification, so the free keycodes keep their keysyms until the target has come that far: it
-// gets this long after the keys, plus time to work through the keys of the batch before (which
-// come first in its queue).
+// A client reads a changed keymap when it comes to the change's notification (or to the first
+// key after it), so the free keycodes keep their keysyms until the target has come that far. A
+// target that takes pings says when it has; every target also gets this long after the keys,
+// plus time to work through the keys of the batch before, which come first in its queue.
+constexpr auto kPingTimeout = std::chrono::milliseconds(1000);
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
 
@@ -93,11 +95,13 @@ class X11KeySender::Typist {
   int xkb_event_base_ = 0;
   XkbDescPtr keymap_ = nullptr;
   bool keymap_stale_ = true;
+  std::optional<TargetPing> ping_;
 };
 
 X11KeySender::Typist::Typist() : display_(connection_.display()) {
   if (display_ == nullptr) return;
   XErrorTrap trap;
+  ping_.emplace(display_);
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -307,6 +311,7 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
 
 void X11KeySender::Typist::WaitForTarget(std::size_t keys) {
   XSync(display_, False);
+  ping_->Ping(kPingTimeout);
   std::this_thread::sleep_for(kTargetPause + kTargetPausePerKey * keys);
 }
 

@@ -1,0 +1,103 @@
+#include "platform/x11/target_ping.h"
+
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+
+namespace parleon {
+namespace {
+
+struct Answer {
+  Atom wm_protocols;
+  Atom net_wm_ping;
+  Window window;
+  long stamp;
+};
+
+Bool IsAnswer(Display*, XEvent* event, XPointer answer_pointer) {
+  const auto& answer = *reinterpret_cast<const Answer*>(answer_pointer);
+  const XClientMessageEvent& message = event->xclient;
+  return event->type == ClientMessage && message.message_type == answer.wm_protocols &&
+         message.format == 32 && static_cast<Atom>(message.data.l[0]) == answer.net_wm_ping &&
+         message.data.l[1] == answer.stamp &&
+         static_cast<Window>(message.data.l[2]) == answer.window;
+}
+
+}  // namespace
+
+TargetPing::TargetPing(Display* display)
+    : display_(display),
+      wm_protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+      net_wm_ping_(XInternAtom(display, "_NET_WM_PING", False)) {}
+
+bool TargetPing::Ping(std::chrono::milliseconds timeout) {
+  const Window window = PingableFocus();
+  if (window == None) return false;
+  const Window root = DefaultRootWindow(display_);
+  // The answer goes to the root window, to those who watch its children (or, as some toolkits
+  // send it, the root window itself).
+  XSelectInput(display_, root, SubstructureNotifyMask | StructureNotifyMask);
+  XEvent ping{};
+  ping.xclient.type = ClientMessage;
+  ping.xclient.window = window;
+  ping.xclient.message_type = wm_protocols_;
+  ping.xclient.format = 32;
+  ping.xclient.data.l[0] = static_cast<long>(net_wm_ping_);
+  ping.xclient.data.l[1] = ++stamp_;
+  ping.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(display_, window, False, NoEventMask, &ping);
+  const bool answered = AwaitAnswer(window, stamp_, timeout);
+  XSelectInput(display_, root, NoEventMask);
+  return answered;
+}
+
+// The focused window or the nearest ancestor that takes pings (a toolkit may focus a child);
+// None when there is none.
+Window TargetPing::PingableFocus() {
+  Window window = None;
+  int revert_to = 0;
+  XGetInputFocus(display_, &window, &revert_to);
+  const Window root = DefaultRootWindow(display_);
+  while (window != None && window != PointerRoot && window != root) {
+    if (SupportsPing(window)) return window;
+    Window parent = None;
+    Window tree_root = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &tree_root, &parent, &children, &count)) return None;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  return None;
+}
+
+bool TargetPing::SupportsPing(Window window) {
+  Atom* protocols = nullptr;
+  int count = 0;
+  if (!XGetWMProtocols(display_, window, &protocols, &count)) return false;
+  const bool supported = std::find(protocols, protocols + count, net_wm_ping_) != protocols + count;
+  XFree(protocols);
+  return supported;
+}
+
+bool TargetPing::AwaitAnswer(Window window, long stamp, std::chrono::milliseconds timeout) {
+  Answer answer{wm_protocols_, net_wm_ping_, window, stamp};
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  XFlush(display_);
+  for (;;) {
+    XEvent event;
+    if (XCheckIfEvent(display_, &event, &IsAnswer, reinterpret_cast<XPointer>(&answer))) {
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    const int ready = poll(&connection, 1, static_cast<int>(left.count()));
+    if (ready < 0 || (connection.revents & (POLLERR | POLLHUP)) != 0) return false;
+    XEventsQueued(display_, QueuedAfterReading);
+  }
+}
+
+}  // namespace parleon
