@@ -49,6 +49,7 @@ bool TargetPing::Ping(std::chrono::milliseconds timeout) {
   XSendEvent(display_, window, False, NoEventMask, &ping);
   const bool answered = AwaitAnswer(window, stamp_, timeout);
   XSelectInput(display_, root, NoEventMask);
+  XSync(display_, False);  // an error for a window that has gone away is taken in here
   return answered;
 }
 

@@ -43,8 +43,9 @@ constexpr std::string_view kRemapFailedText =
 
 // A client reads a changed keymap when it comes to the change's notification (or to the first
 // key after it), so the free keycodes keep their keysyms until the target has come that far. A
-// target that takes pings says when it has; every target also gets this long after the keys,
-// plus time to work through the keys of the batch before, which come first in its queue.
+// target that answers a ping has; other targets get time to work through the keys of the batch
+// before, which come first in their queue. Every target gets a last margin for an input method
+// that translates keys in a process of its own.
 constexpr auto kPingTimeout = std::chrono::milliseconds(1000);
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
@@ -311,8 +312,8 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
 
 void X11KeySender::Typist::WaitForTarget(std::size_t keys) {
   XSync(display_, False);
-  ping_->Ping(kPingTimeout);
-  std::this_thread::sleep_for(kTargetPause + kTargetPausePerKey * keys);
+  const bool caught_up = ping_->Ping(kPingTimeout);
+  std::this_thread::sleep_for(caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
 }
 
 void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
