@@ -5,7 +5,9 @@
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <bit>
+#include <span>
 
 #include "platform/x11/key_levels.h"
 #include "platform/x11/key_text.h"
@@ -59,7 +61,8 @@ char32_t CharacterOf(KeySym keysym) {
   return IsControl(character) ? 0 : character;
 }
 
-// Calls visit(keycode, level, keysym, type) for every symbol of every key in the key's group.
+// Calls visit(keycode, level, keysym, type) for every symbol of every key, in the group that the
+// key uses.
 template <typename Visit>
 void ForEachSymbol(const XkbDescRec& keymap, int group, Visit visit) {
   for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
@@ -73,13 +76,10 @@ void ForEachSymbol(const XkbDescRec& keymap, int group, Visit visit) {
   }
 }
 
-bool HasSymbols(const XkbDescRec& keymap, int keycode) {
-  const int count = XkbKeyNumSyms(&keymap, keycode);
-  const KeySym* syms = XkbKeySymsPtr(&keymap, keycode);
-  for (int i = 0; i < count; ++i) {
-    if (syms[i] != NoSymbol) return true;
-  }
-  return false;
+// Every symbol of the key, in all its groups and levels.
+std::span<const KeySym> SymbolsOf(const XkbDescRec& keymap, int keycode) {
+  return {XkbKeySymsPtr(&keymap, keycode),
+          static_cast<std::size_t>(XkbKeyNumSyms(&keymap, keycode))};
 }
 
 // A key that types a character, and whether its keysym is the one that names the character.
@@ -122,7 +122,10 @@ KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active)
       });
   for (const auto& [character, candidate] : best) view.keys.emplace(character, candidate.stroke);
   for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
-    if (!HasSymbols(keymap, keycode)) view.spare_keycodes.push_back(keycode);
+    const auto symbols = SymbolsOf(keymap, keycode);
+    if (std::ranges::all_of(symbols, [](KeySym keysym) { return keysym == NoSymbol; })) {
+      view.spare_keycodes.push_back(keycode);
+    }
   }
   view.spare_level_mods = {0};
   if (keymap.map->num_types > XkbTwoLevelIndex) {
@@ -137,14 +140,8 @@ KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active)
 std::vector<int> KeycodesOf(const XkbDescRec& keymap, KeySym keysym) {
   std::vector<int> keycodes;
   for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
-    const int count = XkbKeyNumSyms(&keymap, keycode);
-    const KeySym* syms = XkbKeySymsPtr(&keymap, keycode);
-    for (int i = 0; i < count; ++i) {
-      if (syms[i] == keysym) {
-        keycodes.push_back(keycode);
-        break;
-      }
-    }
+    const auto symbols = SymbolsOf(keymap, keycode);
+    if (std::ranges::find(symbols, keysym) != symbols.end()) keycodes.push_back(keycode);
   }
   return keycodes;
 }
