@@ -15,6 +15,7 @@ import dataclasses
 import json
 import math
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -458,16 +459,24 @@ def bench_scale(build: Path, _: Path) -> list[Row]:
             load_ms = entry["real_time"]
             rows.append(Row(f"scale: load 100,000 messages into a {entry['label']}, ms",
                             f"{load_ms:.0f}", "-", "-", "< 1000", verdict(load_ms < 1000.0)))
-    ticks = {entry["name"].split("/", 1)[1]: entry for entry in results
-             if entry["name"].startswith("BM_SendTick")}
-    for order in sorted({name.split("/")[0] for name in ticks}):
-        small = ticks[f"{order}/items:10"]
-        large = ticks[f"{order}/items:100000"]
-        ratio = large["cpu_time"] / small["cpu_time"]
-        rows.append(Row(f"scale: send tick, {order.replace(':', ' ')}, {small['label']}: "
+    # Per list kind, the send order whose tick (median of the repetitions) grew most from 10 to
+    # 100,000 items.
+    ticks: dict[str, dict[str, dict]] = collections.defaultdict(dict)
+    for entry in results:
+        if entry["name"].startswith("BM_SendTick") and entry.get("aggregate_name") == "median":
+            case = re.search(r"order:\d+/items:\d+", entry["run_name"]).group()
+            ticks[entry["label"]][case] = entry
+    for label, by_size in ticks.items():
+        orders = {name.split("/")[0] for name in by_size}
+        growth = {order: by_size[f"{order}/items:100000"]["cpu_time"] /
+                  by_size[f"{order}/items:10"]["cpu_time"] for order in orders}
+        order = max(growth, key=growth.get)
+        rows.append(Row(f"scale: send tick, {label}, worst {order.replace(':', ' ')}: "
                         "us at 100,000 vs 10 items",
-                        f"{large['cpu_time'] / 1000:.1f}", f"{small['cpu_time'] / 1000:.1f}",
-                        ratio_text(ratio), "same (<= 1.2x)", verdict(ratio <= 1.2)))
+                        f"{by_size[f'{order}/items:100000']['cpu_time'] / 1000:.1f}",
+                        f"{by_size[f'{order}/items:10']['cpu_time'] / 1000:.1f}",
+                        ratio_text(growth[order]), "same (<= 1.2x)",
+                        verdict(growth[order] <= 1.2)))
     return rows
 
 

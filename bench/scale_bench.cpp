@@ -37,10 +37,10 @@ void FillList(MessageList& list, int count) {
 }
 
 // The program's list control, shown as it is on screen; Settle() runs the event loop, so that
-// the repaint a change asks for is part of the measured work.
+// the layout and repaint a change asks for are part of the measured work.
 class ShownWidgetList {
  public:
-  static constexpr char kLabel[] = "list widget";
+  static constexpr char kLabel[] = "shown list widget, repainted";
   ShownWidgetList() {
     list_.resize(400, 600);
     list_.show();
@@ -48,6 +48,17 @@ class ShownWidgetList {
   }
   MessageList& List() { return list_; }
   void Settle() { QCoreApplication::processEvents(); }
+
+ private:
+  MessageListWidget list_;
+};
+
+// The list control never shown, as behind a minimised window: the work of the change alone.
+class HiddenWidgetList {
+ public:
+  static constexpr char kLabel[] = "hidden list widget";
+  MessageList& List() { return list_; }
+  void Settle() {}
 
  private:
   MessageListWidget list_;
@@ -89,9 +100,16 @@ void BM_SendTick(benchmark::State& state) {
   state.SetLabel(Holder::kLabel);
   if (!controller.Running() || !boxes.errors.empty()) state.SkipWithError("sending stopped");
 }
+BENCHMARK_TEMPLATE(BM_SendTick, HiddenWidgetList)
+    ->ArgNames({"order", "items"})
+    ->ArgsProduct({{0, 1, 2, 3}, {10, kLoadedMessages}})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_SendTick, ShownWidgetList)
     ->ArgNames({"order", "items"})
-    ->ArgsProduct({{0, 1, 2, 3}, {10, kLoadedMessages}});
+    ->ArgsProduct({{0, 1, 2, 3}, {10, kLoadedMessages}})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Loads a quick-save file of 100,000 messages from disk into an empty list, until the list is
 // on screen again.
@@ -120,6 +138,9 @@ void BM_QuickSaveLoad(benchmark::State& state) {
   if (!boxes.errors.empty()) state.SkipWithError(boxes.errors.front().c_str());
 }
 BENCHMARK_TEMPLATE(BM_QuickSaveLoad, ShownWidgetList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_QuickSaveLoad, HiddenWidgetList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_TEMPLATE(BM_QuickSaveLoad, VectorList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
