@@ -50,6 +50,7 @@ class Session:
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
         self.env.update(DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        QT_QPA_PLATFORM="xcb",
                         XDG_CONFIG_HOME=str(self.folder / "config"),
                         XDG_DATA_HOME=str(self.folder / "data"),
                         XDG_RUNTIME_DIR=str(self.folder / "runtime"))
