@@ -115,6 +115,10 @@ class FakeBoxes : public Boxes {
 class FakeSettingsBackend : public SettingsBackend {
  public:
   using Address = std::tuple<std::string, std::string, std::string>;
+  // The address of an entry whose application, section and key are all its name.
+  static Address At(std::string_view entry) {
+    return {std::string(entry), std::string(entry), std::string(entry)};
+  }
   std::string Read(std::string_view application, std::string_view section,
                    std::string_view key) override {
     ++reads;

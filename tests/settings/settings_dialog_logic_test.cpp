@@ -10,9 +10,7 @@ namespace {
 using fakes::FakeBoxes;
 using fakes::FakeSettingsBackend;
 
-FakeSettingsBackend::Address At(std::string_view entry) {
-  return {std::string(entry), std::string(entry), std::string(entry)};
-}
+constexpr auto At = &FakeSettingsBackend::At;
 
 class SettingsDialogLogicTest : public testing::Test {
  protected:

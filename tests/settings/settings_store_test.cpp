@@ -11,9 +11,7 @@ namespace {
 
 using fakes::FakeSettingsBackend;
 
-FakeSettingsBackend::Address At(std::string_view entry) {
-  return {std::string(entry), std::string(entry), std::string(entry)};
-}
+constexpr auto At = &FakeSettingsBackend::At;
 
 // The main window's load, as far as the store takes part in it.
 struct Loaded {

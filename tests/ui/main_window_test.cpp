@@ -31,9 +31,7 @@ constexpr char kBottomToTop[] = "Messages will be sent from bottom to top";
 constexpr char kRandomOrder[] = "Messages will be sent in random";
 const QColor kAccent(77, 127, 230);
 
-FakeSettingsBackend::Address At(std::string_view entry) {
-  return {std::string(entry), std::string(entry), std::string(entry)};
-}
+constexpr auto At = &FakeSettingsBackend::At;
 
 template <typename T, typename Interface>
 T& Install(std::unique_ptr<Interface>& slot) {

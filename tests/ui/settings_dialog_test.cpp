@@ -17,9 +17,7 @@ namespace {
 using fakes::FakeBoxes;
 using fakes::FakeSettingsBackend;
 
-FakeSettingsBackend::Address At(std::string_view entry) {
-  return {std::string(entry), std::string(entry), std::string(entry)};
-}
+constexpr auto At = &FakeSettingsBackend::At;
 
 class SettingsDialogTest : public testing::Test {
  protected:
