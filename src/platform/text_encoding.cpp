@@ -1,5 +1,6 @@
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -29,6 +30,30 @@ Lead LeadOf(unsigned char byte) {
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
+// The length of the well-formed sequence at the start of bytes, with its character; length 0
+// when the first byte starts none.
+struct Decoded {
+  char32_t character;
+  std::size_t length;
+};
+
+Decoded DecodeOne(std::string_view bytes) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const Lead lead = LeadOf(first);
+  if (lead.length == 0 || bytes.size() < lead.length) return {0, 0};
+  if (lead.length == 1) return {first, 1};
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (second < lead.second_min || second > lead.second_max) return {0, 0};
+  // The lead byte's payload bits: 5, 4 or 3 of them for sequences of 2, 3 or 4 bytes.
+  char32_t character = first & (0x7F >> lead.length);
+  for (std::size_t k = 1; k < lead.length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if (!IsContinuation(next)) return {0, 0};
+    character = (character << 6) | (next & 0x3F);
+  }
+  return {character, lead.length};
+}
+
 // The characters of 0x80..0x9F, where Windows-1252 differs from Latin-1.
 constexpr std::array<char16_t, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -52,19 +77,22 @@ void AppendUtf8(std::string& out, char16_t code) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const Lead lead = LeadOf(static_cast<unsigned char>(bytes[i]));
-    if (lead.length == 0 || bytes.size() - i < lead.length) return false;
-    if (lead.length > 1) {
-      const auto second = static_cast<unsigned char>(bytes[i + 1]);
-      if (second < lead.second_min || second > lead.second_max) return false;
-      for (std::size_t k = 2; k < lead.length; ++k) {
-        if (!IsContinuation(static_cast<unsigned char>(bytes[i + k]))) return false;
-      }
-    }
-    i += lead.length;
+  while (!bytes.empty()) {
+    const std::size_t length = DecodeOne(bytes).length;
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
   }
   return true;
+}
+
+std::vector<char32_t> DecodeUtf8(std::string_view bytes) {
+  std::vector<char32_t> characters;
+  while (!bytes.empty()) {
+    const Decoded decoded = DecodeOne(bytes);
+    if (decoded.length > 0) characters.push_back(decoded.character);
+    bytes.remove_prefix(std::max<std::size_t>(decoded.length, 1));
+  }
+  return characters;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

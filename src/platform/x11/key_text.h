@@ -11,10 +11,6 @@ namespace parleon {
 // is never typed, so the code cannot be mistaken for one.
 inline constexpr char32_t kEnterKey = U'\r';
 
-// The characters of well-formed UTF-8; every byte that starts no well-formed sequence is
-// skipped (an overlong form, a surrogate, a value past U+10FFFF, a sequence cut short).
-std::vector<char32_t> DecodeUtf8(std::string_view bytes);
-
 // The keys to type for text in key syntax: each exact "{ENTER}" becomes kEnterKey, every other
 // character stands for itself. Control characters other than Tab are dropped, so no text can
 // press Enter, Backspace or Escape except through "{ENTER}".
