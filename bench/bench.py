@@ -349,7 +349,7 @@ def send_ticks(build: Path) -> list[float]:
         parleon = start_parleon(session, build, ["tick"], way=0, delay=0, interval="1")
         session.focus(window_of(session, parleon))
         session.xdotool("key", "ctrl+o")  # Load Quick Save
-        session.focus(session.terminal_window)
+        session.focus(session.target_window)
         press_f12(session)
         lines = wait_for(session, TICKS, timeout_s=TICKS + 30)
         press_f12(session)
