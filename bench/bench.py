@@ -30,7 +30,7 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from x11_session import Session  # noqa: E402  (the end-to-end tests' X session)
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
-IDLE_WINDOW_S = 25.0
+IDLE_WINDOW_S = 30.0
 START_RUNS = 15
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
 SETTLE_S = 0.5  # the same, once the sender has ended
