@@ -30,7 +30,8 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from x11_session import Session  # noqa: E402  (the end-to-end tests' X session)
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
-IDLE_WINDOW_S = 30.0
+IDLE_WINDOWS = 6
+IDLE_WINDOW_S = 5.0
 START_RUNS = 15
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
 SETTLE_S = 0.5  # the same, once the sender has ended
@@ -403,18 +404,28 @@ def bench_idle(build: Path, _: Path) -> list[Row]:
         minimal = session.spawn([str(minimal_window(build))])
         window_of(session, minimal)
         time.sleep(3.0)  # past the start-up work
-        before = {p.pid: cpu_ns(p.pid) for p in (parleon, minimal)}
-        time.sleep(IDLE_WINDOW_S)
-        per_minute = {pid: (cpu_ns(pid) - ns) / 1e6 * 60.0 / IDLE_WINDOW_S
-                      for pid, ns in before.items()}
-        memory = {p.pid: rss_kib(p.pid) / 1024.0 for p in (parleon, minimal)}
+        # Both run side by side, so that a busy spell of the machine hits both; the spread of
+        # the windows' ratios shows how far one such spell moves the figure.
+        spent = {parleon.pid: 0, minimal.pid: 0}
+        ratios = []
+        for _ in range(IDLE_WINDOWS):
+            before = {pid: cpu_ns(pid) for pid in spent}
+            time.sleep(IDLE_WINDOW_S)
+            window = {pid: cpu_ns(pid) - ns for pid, ns in before.items()}
+            ratios.append(window[parleon.pid] / window[minimal.pid])
+            spent = {pid: spent[pid] + window[pid] for pid in spent}
+        memory = {pid: rss_kib(pid) / 1024.0 for pid in spent}
 
-    cpu_ratio = per_minute[parleon.pid] / per_minute[minimal.pid]
+    per_minute = {pid: ns / 1e6 * 60.0 / (IDLE_WINDOWS * IDLE_WINDOW_S)
+                  for pid, ns in spent.items()}
+    cpu_ratio = spent[parleon.pid] / spent[minimal.pid]
     memory_ratio = memory[parleon.pid] / memory[minimal.pid]
     return [
-        Row("idle: CPU ms per minute (window shown, F12 poll)",
-            f"{per_minute[parleon.pid]:.1f}", f"{per_minute[minimal.pid]:.1f}",
-            ratio_text(cpu_ratio), "<= 1.1x", verdict(cpu_ratio <= 1.1)),
+        Row(f"idle: CPU ms per minute (window shown, F12 poll); ratio (of {IDLE_WINDOWS} "
+            f"windows: lowest-highest)", f"{per_minute[parleon.pid]:.1f}",
+            f"{per_minute[minimal.pid]:.1f}",
+            f"{ratio_text(cpu_ratio)} ({min(ratios):.2f}-{max(ratios):.2f})", "<= 1.1x",
+            verdict(cpu_ratio <= 1.1)),
         Row("idle: resident memory, MiB", f"{memory[parleon.pid]:.1f}",
             f"{memory[minimal.pid]:.1f}", ratio_text(memory_ratio), "<= 1.2x",
             verdict(memory_ratio <= 1.2)),
