@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs every benchmark against one release build and prints one table of figures.
 
-usage: bench.py BUILD_FOLDER
+usage: bench.py BUILD_FOLDER [STAGE...]   (stages: scale startup idle typing timing; all by default)
 
 Everything runs under an X server of its own (Xvfb), so the desktop in use is never touched.
 The figures are measured, never asserted: a missed goal is shown in the table, not raised.
@@ -494,11 +494,20 @@ def bench_scale(build: Path, _: Path) -> list[Row]:
 # ---------------------------------------------------------------------------------------------
 
 
+STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
+          "typing": bench_typing, "timing": bench_timing}
+
+
 def main() -> int:
+    unknown = [name for name in sys.argv[2:] if name not in STAGES]
+    if len(sys.argv) < 2 or unknown:
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
+        return 2
     build = Path(sys.argv[1]).resolve()
+    stages = [STAGES[name] for name in sys.argv[2:]] or list(STAGES.values())
     rows: list[Row] = []
     with tempfile.TemporaryDirectory(prefix="parleon-bench-") as folder:
-        for stage in (bench_scale, bench_startup, bench_idle, bench_typing, bench_timing):
+        for stage in stages:
             print(f"running {stage.__name__} ...", file=sys.stderr, flush=True)
             try:
                 rows += stage(build, Path(folder))

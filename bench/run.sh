@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need (a release build in build/bench), runs every benchmark under an
 # X server of its own and prints one table of figures. Measures only: nothing here fails on a
-# missed goal, and the tests never run it.
+# missed goal, and the tests never run it. Arguments pick stages: scale startup idle typing timing.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
@@ -18,4 +18,4 @@ if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLEON_BUIL
   echo "The benchmark build failed." >&2
   exit 1
 fi
-exec python3 bench/bench.py "$build"
+exec python3 bench/bench.py "$build" "$@"
