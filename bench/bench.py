@@ -26,6 +26,7 @@ from pathlib import Path
 from typing import Iterator
 
 HERE = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # leaves no cache in the tests' folder
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from x11_session import Session  # noqa: E402  (the end-to-end tests' X session)
 
