@@ -6,6 +6,11 @@ namespace parleon {
 
 MessageListWidget::MessageListWidget(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Every item is one line in the list's font: the view need not measure each one, so a large
+  // quick-save file loads at once. The view then knows only the first item's width, so a long
+  // message is cut with an ellipsis rather than scrolled to, whichever place it has.
+  setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 int MessageListWidget::Count() const { return count(); }

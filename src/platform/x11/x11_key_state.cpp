@@ -31,10 +31,10 @@ class X11KeyState::Watch {
   bool IsF12Down() {
     if (connection_.lost() || display_ == nullptr) return false;
     XErrorTrap trap;
-    if (KeymapChanged()) LookUpF12();
     std::array<char, 32> keys{};
     XQueryKeymap(display_, keys.data());
     if (connection_.lost()) return false;
+    if (KeymapChanged()) LookUpF12();
     for (int keycode : f12_keycodes_) {
       if ((keys[keycode / 8] >> (keycode % 8)) & 1) return true;
     }
@@ -42,9 +42,10 @@ class X11KeyState::Watch {
   }
 
  private:
+  // Reads only what the last reply brought in with it, so that the poll costs one round trip.
   bool KeymapChanged() {
     bool changed = false;
-    while (!connection_.lost() && XPending(display_) > 0) {
+    while (!connection_.lost() && XEventsQueued(display_, QueuedAlready) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       changed = changed || event.type == xkb_event_base_ || event.type == MappingNotify;
