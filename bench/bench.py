@@ -322,8 +322,9 @@ def seed_settings(session: Session, way: int, delay: int, interval: str) -> None
 
 
 def tick_errors(arrivals: list[float]) -> list[float]:
-    """Each arrival's distance from n seconds after the first, in milliseconds."""
-    return [abs(t - arrivals[0] - 1000.0 * n) for n, t in enumerate(arrivals)][1:]
+    """Each arrival's distance from its schedule, in milliseconds: the timer is re-armed once a
+    message has been typed, so a tick is due one interval after the one before it."""
+    return [abs(b - a - 1000.0) for a, b in zip(arrivals, arrivals[1:])]
 
 
 def press_f12(session: Session) -> None:
@@ -373,9 +374,9 @@ def bench_timing(build: Path, _: Path) -> list[Row]:
         rows.append(Row(f"timing {label}: tick error median / p95 / max, ms ({len(errors)} ticks)",
                         f"{median:.1f} / {p95:.1f} / {worst:.1f}", "-", "-",
                         "median <= 2, max <= 20", verdict(median <= 2.0 and worst <= 20.0)))
-        excess = sorted(b - a - 1000.0 for a, b in zip(arrivals, arrivals[1:]))
-        rows.append(Row(f"timing {label}: each interval's excess over 1 s, median / max, ms",
-                        f"{statistics.median(excess):.2f} / {excess[-1]:.2f}"))
+        drift = arrivals[-1] - arrivals[0] - 1000.0 * (len(arrivals) - 1)
+        rows.append(Row(f"timing {label}: last tick against n seconds after the first, ms",
+                        f"{drift:.1f}"))
     return rows
 
 
