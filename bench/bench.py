@@ -16,7 +16,6 @@ import json
 import math
 import os
 import re
-import shutil
 import statistics
 import subprocess
 import sys
@@ -36,7 +35,6 @@ IDLE_WINDOW_S = 5.0
 START_RUNS = 15
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
 SETTLE_S = 0.5  # the same, once the sender has ended
-POLL_S = 0.3  # a key held this long is seen by the 100 ms hotkey poll
 
 
 # ---------------------------------------------------------------------------------------------
@@ -298,39 +296,17 @@ def start_parleon(session: Session, build: Path, messages: list[str], way: int, 
                   interval: str) -> subprocess.Popen:
     """A copy of the program in a folder of its own beside its quick-save file, with the stored
     send order, random delay and interval; its window shown."""
-    program = install_parleon(session, build, messages)
-    seed_settings(session, way, delay, interval)
+    program = session.install_program(build / "src" / "parleon", messages)
+    session.seed_settings(way, delay, interval)
     process = session.spawn([str(program)])
     window_of(session, process)
     return process
-
-
-def install_parleon(session: Session, build: Path, messages: list[str]) -> Path:
-    folder = session.folder / "program"
-    folder.mkdir(exist_ok=True)
-    program = folder / "parleon"
-    shutil.copy2(build / "src" / "parleon", program)
-    (folder / "quicksave.txt").write_bytes("".join(m + "\r\n" for m in messages).encode())
-    return program
-
-
-def seed_settings(session: Session, way: int, delay: int, interval: str) -> None:
-    entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
-    # QSettings keeps the entry application/section/key as [application] and section\key.
-    text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
-    (session.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")
 
 
 def tick_errors(arrivals: list[float]) -> list[float]:
     """Each arrival's distance from its schedule, in milliseconds: the timer is re-armed once a
     message has been typed, so a tick is due one interval after the one before it."""
     return [abs(b - a - 1000.0) for a, b in zip(arrivals, arrivals[1:])]
-
-
-def press_f12(session: Session) -> None:
-    session.xdotool("keydown", "F12")
-    time.sleep(POLL_S)
-    session.xdotool("keyup", "F12")
 
 
 @contextlib.contextmanager
@@ -353,9 +329,9 @@ def send_ticks(build: Path) -> list[float]:
         session.focus(window_of(session, parleon))
         session.xdotool("key", "ctrl+o")  # Load Quick Save
         session.focus(session.target_window)
-        press_f12(session)
+        session.press_f12()
         lines = wait_for(session, TICKS, timeout_s=TICKS + 30)
-        press_f12(session)
+        session.press_f12()
     return [t for t, _ in lines]
 
 
@@ -442,8 +418,8 @@ def start_times(session: Session, build: Path, program: Path, runs: int) -> list
 
 def bench_startup(build: Path, _: Path) -> list[Row]:
     with Session() as session:
-        program = install_parleon(session, build, [])
-        seed_settings(session, way=1, delay=0, interval="5")
+        program = session.install_program(build / "src" / "parleon", [])
+        session.seed_settings(way=1, delay=0, interval="5")
         times: dict[Path, list[float]] = {program: [], minimal_window(build): []}
         for candidate in times:
             start_times(session, build, candidate, 1)  # warms the file cache

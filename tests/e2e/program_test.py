@@ -8,16 +8,13 @@ a quick-save file, with its own settings; xdotool plays the user.
 from __future__ import annotations
 
 import os
-import shutil
 import time
 import unittest
+from pathlib import Path
 
 from x11_session import F12_SEQUENCE, Session, wait_until
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
-
-# Time for the 100 ms hotkey poll to see a key down or up, with room to spare.
-POLL_S = 0.3
 INTERVAL_S = 1  # the shortest interval there is
 
 
@@ -28,26 +25,14 @@ class ProgramTest(unittest.TestCase):
         self.session.open_terminal()
 
     def start_program(self, way: int, messages: list[str]) -> None:
-        folder = self.session.folder / "program"
-        folder.mkdir()
-        program = folder / "parleon"
-        shutil.copy2(PROGRAM, program)
-        (folder / "quicksave.txt").write_bytes(
-            "".join(message + "\r\n" for message in messages).encode("utf-8"))
-        (self.session.folder / "config" / "Parleon.conf").write_text(
-            f"[Delay]\nDelay\\Delay=0\n\n[TxtTime]\nTxtTime\\TxtTime={INTERVAL_S}\n\n"
-            f"[Way]\nWay\\Way={way}\n", encoding="utf-8")
+        program = self.session.install_program(Path(PROGRAM), messages)
+        self.session.seed_settings(way, delay=0, interval=str(INTERVAL_S))
         process = self.session.spawn([str(program)], cwd=self.session.folder)
         window = self.session.xdotool("search", "--sync", "--pid", str(process.pid),
                                       "--name", "^Parleon$").split()[0]
         self.session.focus(window)
         self.session.xdotool("key", "ctrl+o")  # Load Quick Save
         self.session.focus(self.session.target_window)
-
-    def press_f12(self, hold_s: float = POLL_S) -> None:
-        self.session.xdotool("keydown", "F12")
-        time.sleep(hold_s)
-        self.session.xdotool("keyup", "F12")
 
     def typed(self) -> list[str]:
         """The lines typed into the terminal, without what F12 itself sent there."""
@@ -60,19 +45,19 @@ class ProgramTest(unittest.TestCase):
 
     def stop_and_expect_silence(self) -> None:
         count = len(self.typed())
-        self.press_f12()
+        self.session.press_f12()
         time.sleep(2.5 * INTERVAL_S)
         self.assertEqual(len(self.typed()), count, self.typed())
 
     def test_top_to_bottom_until_f12_stops_it(self) -> None:
         self.start_program(0, ["A", "B é", "C 漢字"])
-        self.press_f12()
+        self.session.press_f12()
         self.assertEqual(self.wait_typed(4)[:4], ["A", "B é", "C 漢字", "A"])
         self.stop_and_expect_silence()
 
     def test_bottom_to_top_started_by_holding_f12(self) -> None:
         self.start_program(1, ["A", "B", "C"])
-        self.press_f12(hold_s=2 * INTERVAL_S)  # a start on the press would have typed by now
+        self.session.press_f12(hold_s=2 * INTERVAL_S)  # a start on the press would have typed by now
         self.assertEqual(self.typed(), [])
         self.assertEqual(self.wait_typed(5)[:5], ["A", "C", "B", "A", "C"])
         self.stop_and_expect_silence()

@@ -21,6 +21,8 @@ RECORDER = HERE.parent.parent / "bench" / "line_recorder.py"
 
 # What xterm sends for F12, which the tests press while the terminal has the focus.
 F12_SEQUENCE = b"\x1b[24~"
+# A key held this long is seen by the program's 100 ms hotkey poll, with room to spare.
+POLL_S = 0.3
 
 
 def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:
@@ -106,6 +108,28 @@ class Session:
     def wait_lines(self, count: int, timeout_s: float = 20) -> list[bytes]:
         wait_until(lambda: len(self.lines()) >= count, timeout_s, f"{count} lines")
         return self.lines()
+
+    def install_program(self, program: Path, messages: list[str]) -> Path:
+        """A copy of the program in a folder of its own, beside a quick-save file of messages."""
+        folder = self.folder / "program"
+        folder.mkdir(exist_ok=True)
+        copy = folder / "parleon"
+        shutil.copy2(program, copy)
+        (folder / "quicksave.txt").write_bytes(
+            "".join(message + "\r\n" for message in messages).encode("utf-8"))
+        return copy
+
+    def seed_settings(self, way: int, delay: int, interval: str) -> None:
+        """Stores the send order, the random delay and the interval as the program keeps them."""
+        entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
+        # QSettings keeps the entry application/section/key as [application] and section\key.
+        text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
+        (self.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")
+
+    def press_f12(self, hold_s: float = POLL_S) -> None:
+        self.xdotool("keydown", "F12")
+        time.sleep(hold_s)
+        self.xdotool("keyup", "F12")
 
     def set_layout(self, *args: str) -> None:
         self.run(["setxkbmap", "-display", self.display, *args])
