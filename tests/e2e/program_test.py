@@ -8,6 +8,8 @@ a quick-save file, with its own settings; xdotool plays the user.
 from __future__ import annotations
 
 import os
+import signal
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -24,15 +26,17 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.session.open_terminal()
 
-    def start_program(self, way: int, messages: list[str]) -> None:
+    def start_program(self, way: int, messages: list[str],
+                      interval: str = str(INTERVAL_S)) -> subprocess.Popen:
         program = self.session.install_program(Path(PROGRAM), messages)
-        self.session.seed_settings(way, delay=0, interval=str(INTERVAL_S))
+        self.session.seed_settings(way, delay=0, interval=interval)
         process = self.session.spawn([str(program)], cwd=self.session.folder)
         window = self.session.xdotool("search", "--sync", "--pid", str(process.pid),
                                       "--name", "^Parleon$").split()[0]
         self.session.focus(window)
         self.session.xdotool("key", "ctrl+o")  # Load Quick Save
         self.session.focus(self.session.target_window)
+        return process
 
     def typed(self) -> list[str]:
         """The lines typed into the terminal, without what F12 itself sent there."""
@@ -61,6 +65,16 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(self.typed(), [])
         self.assertEqual(self.wait_typed(5)[:5], ["A", "C", "B", "A", "C"])
         self.stop_and_expect_silence()
+
+    def test_termination_signal_runs_the_close_step(self) -> None:
+        # An empty stored interval shows as "5", which only the close step writes back.
+        process = self.start_program(0, ["A"], interval="")
+        self.session.press_f12()
+        self.wait_typed(1)
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+        settings = (self.session.folder / "config" / "Parleon.conf").read_text(encoding="utf-8")
+        self.assertIn("TxtTime\\TxtTime=5", settings)
 
 
 if __name__ == "__main__":
