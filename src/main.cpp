@@ -1,10 +1,19 @@
 #include <QApplication>
+#include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "platform/qt/make_platform.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const parleon::CommandLine command_line = parleon::ReadCommandLine(arguments);
+  std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
+  if (command_line.command == parleon::Command::kExit) return command_line.status;
+
   QApplication app(argc, argv);
   parleon::Platform platform = parleon::MakePlatform();
   parleon::MainWindow window(platform);
