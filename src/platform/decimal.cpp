@@ -1,5 +1,6 @@
 #include "platform/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -42,6 +43,36 @@ std::size_t NumberPrefixLength(std::string_view text) {
   return mantissa_end;
 }
 
+// The power of ten of the number's leading digit, plus one: positive for 1 and above, 0 or less
+// below it. Reads an unsigned number in decimal notation whose digits are not all zero; the sum
+// saturates, so no exponent text can overflow it.
+long long DecimalMagnitude(std::string_view number) {
+  constexpr long long kLimit = 1'000'000'000'000;
+  long long magnitude = 0;
+  bool leading = true;  // still in the zeros before the first other digit
+  std::size_t i = 0;
+  for (; i < number.size() && IsDigit(number[i]); ++i) {
+    leading = leading && number[i] == '0';
+    if (!leading) ++magnitude;
+  }
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && IsDigit(number[i]) && leading; ++i) {
+      leading = number[i] == '0';
+      if (leading) --magnitude;
+    }
+    while (i < number.size() && IsDigit(number[i])) ++i;
+  }
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), kLimit);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
 }  // namespace
 
 bool IsNumeric(std::string_view text) {
@@ -58,10 +89,7 @@ double DecimalValue(std::string_view text) {
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    // Either an overflow or an underflow: tell them apart by the decimal exponent's sign.
-    const bool underflow =
-        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-    value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
+    value = DecimalMagnitude(text) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
 }

@@ -11,7 +11,7 @@ namespace parleon {
 bool IsNumeric(std::string_view text);
 
 // The value of the number at the start of the text (after leading blanks); 0 when it begins
-// with none. Too large a magnitude gives an infinity of its sign.
+// with none. Too large a magnitude gives an infinity of its sign, too small a one 0.
 double DecimalValue(std::string_view text);
 
 // The nearest 32-bit integer, a half going to the even neighbour; values beyond the range give

@@ -36,6 +36,21 @@ TEST(DecimalTest, ValueIsTheNumberAtTheStart) {
   }
 }
 
+TEST(DecimalTest, OutOfRangeGoesByTheValueNotByTheExponentsSign) {
+  const std::string zeros(400, '0');
+  struct Case {
+    std::string text;
+    double value;
+  };
+  for (const Case& c :
+       {Case{"1" + zeros + "e-10", kInf}, Case{"-1" + zeros + "e-10", -kInf},
+        Case{"0." + zeros + "1e+10", 0}, Case{"1e-391", 0}, Case{"-1e-391", 0},
+        Case{"0.0001e-400", 0}, Case{"0.001e312", kInf}, Case{"1e99999999999999999999999", kInf},
+        Case{"1e-99999999999999999999999", 0}}) {
+    EXPECT_EQ(DecimalValue(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
 TEST(DecimalTest, RoundingGoesHalfToEvenAndSaturates) {
   struct Case {
     double value;

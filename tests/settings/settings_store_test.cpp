@@ -107,6 +107,8 @@ TEST(SettingsStoreTest, StoredValuesEditedOutsideAreHeldInRange) {
       {"99999999999", 1, 2147473},
       {"1e400", 1, 2147473},
       {"-1e400", 1, 0},
+      {"1" + std::string(400, '0') + "e-10", 1, 2147473},
+      {"1e-391", 0, 0},
   };
   for (const Case& c : cases) {
     FakeSettingsBackend backend;
