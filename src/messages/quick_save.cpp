@@ -23,19 +23,32 @@ std::string Join(const MessageList& list) {
   return text;
 }
 
-// A file that is valid UTF-8 is taken as UTF-8; any other as the code page, which gives every
-// byte a character.
+// One line's bytes: UTF-8 when they are valid UTF-8, otherwise the code page's, which gives every
+// byte a character. Deciding per line keeps the UTF-8 text of a file that one stray byte spoils.
+std::string DecodeLine(CodePage& code_page, std::string_view line) {
+  return IsValidUtf8(line) ? std::string(line) : code_page.ToUtf8(line);
+}
+
 std::string Decode(CodePage& code_page, std::string_view bytes) {
-  if (!IsValidUtf8(bytes)) return code_page.ToUtf8(bytes);
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  return std::string(bytes);
+  std::string text;
+  for (;;) {
+    const std::size_t end = bytes.find(kLineEnd);
+    text += DecodeLine(code_page, bytes.substr(0, end));
+    if (end == std::string_view::npos) return text;
+    text += kLineEnd;
+    bytes.remove_prefix(end + kLineEnd.size());
+  }
 }
 
 // The code page's bytes when every character fits there and they read back as the same text
-// (code-page bytes that happen to form UTF-8 would not); UTF-8 otherwise.
-std::string Encode(CodePage& code_page, const std::string& text) {
+// (code-page bytes that happen to form UTF-8 would not); UTF-8 otherwise. A first message that
+// starts with the byte-order mark's character gets a mark of its own in front, which the load
+// drops, so the message comes back whole.
+std::string Encode(CodePage& code_page, std::string text) {
   std::optional<std::string> bytes = code_page.FromUtf8(text);
   if (bytes && Decode(code_page, *bytes) == text) return std::move(*bytes);
+  if (text.starts_with(kUtf8Bom)) text.insert(0, kUtf8Bom);
   return text;
 }
 

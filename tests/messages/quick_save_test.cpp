@@ -105,6 +105,11 @@ TEST_F(QuickSaveTest, LoadSplitsAtCrLfOnlyAndSkipsLinesOfSpaces) {
         "\xE2\x82\xAC"
         "5"}},  // Windows-1252
       {"\x81\x9D\xFF", {"\xC2\x81\xC2\x9D\xC3\xBF"}},
+      // One stray byte spoils only its own line.
+      {"caf\xC3\xA9\r\nna\xEFve\r\n\xE2\x82\xAC", {"caf\xC3\xA9", "na\xC3\xAFve", "\xE2\x82\xAC"}},
+      {"\xEF\xBB\xBF"
+       "caf\xE9",
+       {"caf\xC3\xA9"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.bytes), c.items) << testing::PrintToString(c.bytes);
@@ -138,9 +143,23 @@ TEST_F(QuickSaveTest, AFailureWhileAppendingKeepsWhatCameBefore) {
 }
 
 TEST_F(QuickSaveTest, SaveThenLoadGivesTheMessagesBack) {
-  const FakeMessageList saved{"a", " ", "", "b\r\nc", "\xE2\x98\xBA", "caf\xC3\xA9"};
-  quick_save_.Save(saved);
-  EXPECT_EQ(Load(File()), (Items{"a", "b", "c", "\xE2\x98\xBA", "caf\xC3\xA9"}));
+  struct Case {
+    FakeMessageList saved;
+    Items loaded;
+  };
+  const std::string kMarkCharacter = "\xEF\xBB\xBF";  // U+FEFF, which a byte-order mark encodes
+  const Case cases[] = {
+      {{"a", " ", "", "b\r\nc", "\xE2\x98\xBA", "caf\xC3\xA9"},
+       {"a", "b", "c", "\xE2\x98\xBA", "caf\xC3\xA9"}},
+      {{kMarkCharacter + " ", "b"}, {kMarkCharacter + " ", "b"}},
+      {{kMarkCharacter + "hello"}, {kMarkCharacter + "hello"}},
+      {{kMarkCharacter + kMarkCharacter}, {kMarkCharacter + kMarkCharacter}},
+      {{"a", kMarkCharacter}, {"a", kMarkCharacter}},
+  };
+  for (const Case& c : cases) {
+    quick_save_.Save(c.saved);
+    EXPECT_EQ(Load(File()), c.loaded) << testing::PrintToString(c.saved.items);
+  }
 }
 
 TEST(QuickSaveEncoding, UsesTheCodePageWhereEveryCharacterFitsAndReadsBackTheSameText) {
