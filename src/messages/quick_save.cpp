@@ -79,7 +79,7 @@ void QuickSave::Save(const MessageList& list) {
 void QuickSave::Load(MessageList& list) {
   bool loaded = false;
   try {
-    const std::optional<std::string> bytes = files_.ReadAll(files_.QuickSavePath());
+    const std::optional<std::string> bytes = files_.ReadAll(files_.QuickLoadPath());
     if (bytes) {
       AppendMessages(Decode(code_page_, *bytes), list);
       loaded = true;

@@ -145,6 +145,7 @@ class FakeShell : public Shell {
 class FakeFiles : public Files {
  public:
   std::string QuickSavePath() override { return quick_save_path; }
+  std::string QuickLoadPath() override { return quick_save_path; }
   std::optional<std::string> ReadAll(std::string_view path) override {
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;

@@ -1,7 +1,13 @@
 #include "platform/qt/qt_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,9 +64,66 @@ TEST_F(QtFilesTest, ReplaceAllWritesTheBytesExactlyAndReplacesEachTime) {
   EXPECT_EQ(Entries(), QStringList{"quicksave.txt"});
 }
 
+// Ends the test program should a read or a write block for good, as on a FIFO.
+class Watchdog {
+ public:
+  Watchdog() { alarm(10); }
+  ~Watchdog() { alarm(0); }
+};
+
+// Files that are no regular file, each under its name in folder: a FIFO, a socket, links to the
+// FIFO and to a folder, and (for an administrator) a device node of its own and a link to it,
+// which can be replaced without harm to the system's devices.
+QStringList MakeSpecialFiles(const QString& folder) {
+  const QDir dir(folder);
+  const auto path = [&](const char* name) { return dir.filePath(name).toStdString(); };
+  mkfifo(path("fifo").c_str(), 0600);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path("socket").copy(address.sun_path, sizeof(address.sun_path) - 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  symlink(path("fifo").c_str(), path("fifo-link").c_str());
+  symlink(folder.toStdString().c_str(), path("folder-link").c_str());
+  QStringList names{"fifo", "socket", "fifo-link", "folder-link"};
+  if (mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    symlink(path("null").c_str(), path("null-link").c_str());
+    names << "null"
+          << "null-link";
+  }
+  return names;
+}
+
 TEST_F(QtFilesTest, ReadAllOfAMissingFileOrAFolderIsNothing) {
   EXPECT_EQ(files_.ReadAll(PathIn("missing.txt")), std::nullopt);
   EXPECT_EQ(files_.ReadAll(folder_.path().toStdString()), std::nullopt);
+}
+
+TEST_F(QtFilesTest, NoFileButARegularOneIsReadOrReplaced) {
+  const Watchdog watchdog;
+  for (const QString& name : MakeSpecialFiles(folder_.path())) {
+    const std::string path = folder_.filePath(name).toStdString();
+    const QFileInfo before(QString::fromStdString(path));
+    EXPECT_EQ(files_.ReadAll(path), std::nullopt) << path;
+    EXPECT_FALSE(files_.ReplaceAll(path, "a\r\n")) << path;
+    const QFileInfo after(QString::fromStdString(path));
+    EXPECT_EQ(after.isSymLink(), before.isSymLink()) << path;
+    EXPECT_FALSE(after.isFile()) << path;
+  }
+  // A device of the system's is only read, never offered for replacing.
+  const std::string zero = PathIn("zero-link");
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  EXPECT_EQ(files_.ReadAll(zero), std::nullopt);
+}
+
+TEST_F(QtFilesTest, ALinkToARegularFileIsFollowed) {
+  const std::string target = PathIn("target.txt"), link = PathIn("quicksave.txt");
+  Write(target, "old\r\n");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_EQ(files_.ReadAll(link), "old\r\n");
+  EXPECT_TRUE(files_.ReplaceAll(link, "new\r\n"));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+  EXPECT_EQ(files_.ReadAll(target), "new\r\n");
 }
 
 TEST_F(QtFilesTest, AWriteThatFailsMidwayKeepsTheOldFile) {
@@ -80,19 +143,76 @@ TEST_F(QtFilesTest, ReplacingAFolderFailsAndLeavesIt) {
   EXPECT_TRUE(QFileInfo(folder_.filePath("quicksave.txt")).isDir());
 }
 
-TEST(QtFilesPath, BesideTheExecutableOrInTheUserDataFolder) {
+// A folder in which nobody can make a file, an administrator included: a read-only mount where
+// the system allows one, otherwise permission bits, which hold for everyone else.
+class ReadOnlyFolder {
+ public:
+  // Holds quicksave.txt with the given bytes.
+  explicit ReadOnlyFolder(const QByteArray& quick_save) {
+    const std::string path = folder_.path().toStdString();
+    mounted_ = geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
+    QFile file(folder_.filePath("quicksave.txt"));
+    if (file.open(QIODevice::WriteOnly)) file.write(quick_save);
+    file.close();
+    if (mounted_) {
+      usable_ = mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    } else {
+      usable_ = geteuid() != 0 && chmod(path.c_str(), 0555) == 0;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(folder_.path().toStdString().c_str(), MNT_DETACH);
+    chmod(folder_.path().toStdString().c_str(), 0755);
+  }
+  bool usable() const { return usable_; }
+  QString path() const { return folder_.path(); }
+
+ private:
+  QTemporaryDir folder_;
+  bool mounted_ = false, usable_ = false;
+};
+
+class QtFilesPath : public testing::Test {
+ protected:
+  QtFilesPath() {
+    QStandardPaths::setTestModeEnabled(true);
+    data_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(data_).removeRecursively();
+  }
+  ~QtFilesPath() override {
+    QDir(data_).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
+  }
+  std::string InData() const { return QDir(data_).filePath("quicksave.txt").toStdString(); }
+
+  QString data_;
+};
+
+TEST_F(QtFilesPath, BesideTheExecutableOrInTheUserDataFolder) {
+  QStandardPaths::setTestModeEnabled(false);
   EXPECT_EQ(QtFiles().QuickSavePath(),
             QDir(QCoreApplication::applicationDirPath()).filePath("quicksave.txt").toStdString());
-
   QStandardPaths::setTestModeEnabled(true);
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir(data).removeRecursively();
+
   QTemporaryDir parent;
   QtFiles files(parent.filePath("no such folder"));  // cannot be written in
-  EXPECT_EQ(files.QuickSavePath(), QDir(data).filePath("quicksave.txt").toStdString());
-  EXPECT_TRUE(QFileInfo(data).isDir());
-  QDir(data).removeRecursively();
-  QStandardPaths::setTestModeEnabled(false);
+  EXPECT_EQ(files.QuickSavePath(), InData());
+  EXPECT_TRUE(QFileInfo(data_).isDir());
+}
+
+TEST_F(QtFilesPath, LoadReadsWhatTheLastSaveWroteOrTheFileBesideAReadOnlyProgram) {
+  const ReadOnlyFolder program("beside\r\n");
+  if (!program.usable()) GTEST_SKIP() << "no read-only folder can be made here";
+  QtFiles files(program.path());
+  const std::string beside = QDir(program.path()).filePath("quicksave.txt").toStdString();
+  EXPECT_EQ(files.QuickLoadPath(), beside);
+  EXPECT_EQ(files.ReadAll(files.QuickLoadPath()), "beside\r\n");
+
+  ASSERT_TRUE(files.ReplaceAll(files.QuickSavePath(), "saved\r\n"));
+  EXPECT_EQ(files.QuickSavePath(), InData());
+  EXPECT_EQ(files.QuickLoadPath(), InData());
+  EXPECT_EQ(files.ReadAll(files.QuickLoadPath()), "saved\r\n");
+  EXPECT_EQ(files.ReadAll(beside), "beside\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -10,7 +11,7 @@
 namespace parleon {
 namespace {
 
-constexpr char kQuickSaveName[] = "quicksave.txt";
+const QString kQuickSaveName = QStringLiteral("quicksave.txt");
 
 QString PathOf(std::string_view path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
@@ -23,22 +24,39 @@ bool CanWriteIn(const QString& folder) {
   return probe.open();
 }
 
+// Only a regular file is read or replaced, a link being followed to it as an editor would: a FIFO
+// or a device blocks the open or never ends, and replacing one would put a file in its place.
+bool IsRegularOrMissing(const QString& path) {
+  const QFileInfo info(path);
+  return !info.exists() || info.isFile();
+}
+
 }  // namespace
 
 QtFiles::QtFiles() : QtFiles(QCoreApplication::applicationDirPath()) {}
 
 QtFiles::QtFiles(QString program_folder) : program_folder_(std::move(program_folder)) {}
 
+QString QtFiles::SaveFolder() const {
+  return CanWriteIn(program_folder_)
+             ? program_folder_
+             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 std::string QtFiles::QuickSavePath() {
-  QString folder = program_folder_;
-  if (!CanWriteIn(folder)) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-  }
-  return QDir(folder).filePath(QString::fromLatin1(kQuickSaveName)).toStdString();
+  const QString folder = SaveFolder();
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(kQuickSaveName).toStdString();
+}
+
+std::string QtFiles::QuickLoadPath() {
+  const QString saved = QDir(SaveFolder()).filePath(kQuickSaveName);
+  return (QFileInfo::exists(saved) ? saved : QDir(program_folder_).filePath(kQuickSaveName))
+      .toStdString();
 }
 
 std::optional<std::string> QtFiles::ReadAll(std::string_view path) {
+  if (!IsRegularOrMissing(PathOf(path))) return std::nullopt;
   QFile file(PathOf(path));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
@@ -47,6 +65,7 @@ std::optional<std::string> QtFiles::ReadAll(std::string_view path) {
 }
 
 bool QtFiles::ReplaceAll(std::string_view path, std::string_view bytes) {
+  if (!IsRegularOrMissing(PathOf(path))) return false;
   QSaveFile file(PathOf(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(bytes.size());

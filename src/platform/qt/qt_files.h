@@ -16,10 +16,13 @@ class QtFiles : public Files {
   explicit QtFiles(QString program_folder);
 
   std::string QuickSavePath() override;
+  std::string QuickLoadPath() override;
   std::optional<std::string> ReadAll(std::string_view path) override;
   bool ReplaceAll(std::string_view path, std::string_view bytes) override;
 
  private:
+  QString SaveFolder() const;
+
   QString program_folder_;
 };
 
