@@ -3,6 +3,27 @@
 #include "platform/qt/qt_text.h"
 
 namespace parleon {
+namespace {
+
+// The view lays out the whole text of an item it paints, which for a message of megabytes takes
+// minutes; it is shown cut to what the widest screen can hold. The whole text, which is typed and
+// saved, stays in kWholeTextRole.
+constexpr qsizetype kShownLength = 1000;
+constexpr int kWholeTextRole = Qt::UserRole;
+
+QString Shortened(const QString& text) {
+  qsizetype length = kShownLength;
+  if (text[length].isLowSurrogate()) --length;  // keep each character whole
+  return text.first(length) + QChar(0x2026);    // an ellipsis
+}
+
+void SetText(QListWidgetItem& item, const QString& text) {
+  const bool is_long = text.size() > kShownLength;
+  item.setText(is_long ? Shortened(text) : text);
+  item.setData(kWholeTextRole, is_long ? QVariant(text) : QVariant());
+}
+
+}  // namespace
 
 MessageListWidget::MessageListWidget(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -16,7 +37,9 @@ MessageListWidget::MessageListWidget(QWidget* parent) : QListWidget(parent) {
 int MessageListWidget::Count() const { return count(); }
 
 std::string MessageListWidget::Text(int index) const {
-  return Has(index) ? item(index)->text().toStdString() : std::string();
+  if (!Has(index)) return {};
+  const QVariant whole = item(index)->data(kWholeTextRole);
+  return (whole.isValid() ? whole.toString() : item(index)->text()).toStdString();
 }
 
 int MessageListWidget::Selected() const {
@@ -28,10 +51,14 @@ void MessageListWidget::Select(int index) {
   if (Has(index)) setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
-void MessageListWidget::Append(const std::string& text) { addItem(ToQString(text)); }
+void MessageListWidget::Append(const std::string& text) {
+  auto* appended = new QListWidgetItem;
+  SetText(*appended, ToQString(text));
+  addItem(appended);
+}
 
 void MessageListWidget::Replace(int index, const std::string& text) {
-  if (Has(index)) item(index)->setText(ToQString(text));
+  if (Has(index)) SetText(*item(index), ToQString(text));
 }
 
 void MessageListWidget::Remove(int index) {

@@ -77,5 +77,30 @@ TEST_F(MessageListWidgetTest, KeepsAnyTextExactly) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list_.Text(3 + i), texts[i]);
 }
 
+// The view's cost grows with the text it lays out: an item of megabytes is shown shortened,
+// whatever it holds, while its text stays whole.
+TEST_F(MessageListWidgetTest, AVeryLongItemIsShownShortenedAndKeptWhole) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const std::string texts[] = {std::string(5'000'000, 'x'), std::string(999, 'a') + emoji + "b",
+                               "x" + std::string(2000, '\n')};
+  for (const std::string& text : texts) {
+    list_.Append(text);
+    list_.Replace(0, text);
+  }
+  list_.Replace(1, "short again");
+  list_.show();
+  list_.repaint();
+  for (int i = 0; i < list_.Count(); ++i) {
+    const QString shown = list_.item(i)->text();
+    EXPECT_LE(shown.size(), 1001) << i;
+    EXPECT_FALSE(shown.back().isHighSurrogate()) << i;
+  }
+  EXPECT_EQ(list_.Text(0), texts[2]);
+  EXPECT_EQ(list_.Text(1), "short again");
+  EXPECT_EQ(list_.item(1)->text(), "short again");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list_.Text(3 + i), texts[i]) << i;
+  EXPECT_EQ(list_.item(4)->text().toStdString(), std::string(999, 'a') + "\xE2\x80\xA6");
+}
+
 }  // namespace
 }  // namespace parleon
