@@ -23,7 +23,7 @@ Platform MakePlatform() {
   Platform platform;
   platform.boxes = std::make_unique<QtBoxes>();
   platform.timers = std::make_unique<QtTimerFactory>();
-  platform.settings = std::make_unique<QtSettingsBackend>();
+  platform.settings = std::make_unique<QtSettingsBackend>(*platform.boxes);
   platform.random = std::make_unique<ClockRandom>();
   platform.files = std::make_unique<QtFiles>();
 #ifdef _WIN32
