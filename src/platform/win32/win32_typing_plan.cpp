@@ -1,5 +1,6 @@
 #include "platform/win32/win32_typing_plan.h"
 
+#include "platform/control_characters.h"
 #include "platform/win32/win32_text.h"
 
 namespace parleon {
@@ -68,6 +69,7 @@ void AppendKey(const LayoutKey& key, std::vector<INPUT>& inputs) {
 void AppendText(std::string_view text, HKL layout, bool caps_lock,
                 std::vector<Keystroke>& strokes) {
   for (const wchar_t unit : ToWide(text)) {
+    if (IsLeftOutControl(unit)) continue;
     if (const auto key = KeyForCharacter(unit, layout, caps_lock)) {
       strokes.emplace_back(*key);
     } else {

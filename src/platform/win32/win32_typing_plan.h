@@ -43,7 +43,8 @@ inline constexpr Key kModifierKeys[] = {
 std::optional<LayoutKey> KeyForCharacter(wchar_t ch, HKL layout, bool caps_lock);
 
 // The keystrokes for the UTF-8 keys: "{ENTER}" as the Enter key, every other character through
-// its key of the layout where it has one, else as itself (both halves of a surrogate pair).
+// its key of the layout where it has one, else as itself (both halves of a surrogate pair); the
+// control characters that IsLeftOutControl leaves out are not typed.
 std::vector<Keystroke> PlanKeystrokes(std::string_view keys, HKL layout, bool caps_lock);
 
 // The input events that type the keystrokes. The modifiers the user holds are released first

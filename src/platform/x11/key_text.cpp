@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/control_characters.h"
 #include "platform/text_encoding.h"
 
 namespace parleon {
@@ -12,14 +13,9 @@ constexpr std::uint32_t kTabKeysym = 0xFF09;
 constexpr std::uint32_t kReturnKeysym = 0xFF0D;
 constexpr std::uint32_t kUnicodeKeysymBase = 0x01000000;
 
-bool IsDroppedControl(char32_t character) {
-  if (character == U'\t') return false;
-  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
-}
-
 void AppendTyped(std::vector<char32_t>& keys, std::string_view text) {
   for (char32_t character : DecodeUtf8(text)) {
-    if (!IsDroppedControl(character)) keys.push_back(character);
+    if (!IsLeftOutControl(character)) keys.push_back(character);
   }
 }
 

@@ -12,8 +12,7 @@ namespace parleon {
 inline constexpr char32_t kEnterKey = U'\r';
 
 // The keys to type for text in key syntax: each exact "{ENTER}" becomes kEnterKey, every other
-// character stands for itself. Control characters other than Tab are dropped, so no text can
-// press Enter, Backspace or Escape except through "{ENTER}".
+// character stands for itself, except the control characters that IsLeftOutControl leaves out.
 std::vector<char32_t> KeystrokeText(std::string_view keys);
 
 // The keysym that names the character (or kEnterKey) when it is put on a free key: Latin-1 and

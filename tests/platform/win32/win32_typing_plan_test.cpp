@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/control_character_cases.h"
 #include "platform/win32/win32_text.h"
 
 namespace parleon {
@@ -86,9 +87,16 @@ TEST(PlanKeystrokes, ReadsOnlyTheExactEnterToken) {
   }
 }
 
-TEST(PlanKeystrokes, SendsControlCharactersAndSurrogatePairsAsThemselves) {
-  const auto strokes = PlanKeystrokes("\t\x1B\x7F\xF0\x9F\x98\x80", OurLayout(), false);
-  const std::vector<Keystroke> expected = {L'\t', L'\x1B', L'\x7F', L'\xD83D', L'\xDE00'};
+TEST(PlanKeystrokes, TypesTabAndLeavesOtherControlCharactersOut) {
+  for (const control_cases::Case& c : control_cases::kCases) {
+    const std::wstring typed = Typed(PlanKeystrokes(c.keys, OurLayout(), false), false);
+    EXPECT_EQ(std::u32string(typed.begin(), typed.end()), c.typed) << c.keys;
+  }
+}
+
+TEST(PlanKeystrokes, SendsTabAndSurrogatePairsAsThemselves) {
+  const auto strokes = PlanKeystrokes("\t\xF0\x9F\x98\x80", OurLayout(), false);
+  const std::vector<Keystroke> expected = {L'\t', L'\xD83D', L'\xDE00'};
   EXPECT_EQ(strokes, expected);
 }
 

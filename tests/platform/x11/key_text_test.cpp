@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_character_cases.h"
 #include "platform/text_encoding.h"
 
 namespace parleon {
@@ -64,13 +65,10 @@ TEST(KeyTextTest, OnlyTheExactEnterTokenPressesEnter) {
   }
 }
 
-TEST(KeyTextTest, ControlCharactersOtherThanTabAreDropped) {
-  EXPECT_EQ(KeystrokeText("a\rb\nc\x1B\x08\x7F\x01"), (Chars{U'a', U'b', U'c'}));
-  EXPECT_EQ(KeystrokeText("\xC2\x85\xC2\x9F"
-                          "d"),
-            (Chars{U'd'}));  // C1 controls
-  EXPECT_EQ(KeystrokeText("a\tb"), (Chars{U'a', U'\t', U'b'}));
-  EXPECT_EQ(KeystrokeText("\xC2\xA0"), (Chars{U'\u00A0'}));  // no-break space is text
+TEST(KeyTextTest, TypesTabAndLeavesOtherControlCharactersOut) {
+  for (const control_cases::Case& c : control_cases::kCases) {
+    EXPECT_EQ(KeystrokeText(c.keys), Chars(c.typed.begin(), c.typed.end())) << c.keys;
+  }
 }
 
 TEST(KeyTextTest, KeysymsNameLatin1DirectlyAndOtherCharactersByUnicode) {
