@@ -1,27 +1,29 @@
 #include "ui/typing_limit.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace parleon {
 
 TypingLimit::TypingLimit(QLineEdit* edit, int max_typed)
-    : QValidator(edit), edit_(edit), max_typed_(max_typed), length_before_(edit->text().size()) {
-  // The edit validates the new text before it reports the change: remember the old length.
-  connect(edit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { length_before_ = text.size(); });
-  edit->setValidator(this);
+    : QObject(edit), edit_(edit), max_typed_(max_typed) {
+  edit->setMaxLength(max_typed);
+  connect(edit, &QLineEdit::textEdited, this,
+          [this](const QString& text) { AllowUpTo(text.size()); });
 }
 
 void TypingLimit::SetText(const QString& text) {
-  // An edit whose text once failed validation no longer rejects typing: let the set text pass.
-  setting_ = true;
+  AllowUpTo(text.size());
   edit_->setText(text);
-  setting_ = false;
 }
 
-QValidator::State TypingLimit::validate(QString& input, int&) const {
-  const bool allowed = setting_ || input.size() <= max_typed_ || input.size() <= length_before_;
-  return allowed ? Acceptable : Invalid;
+void TypingLimit::AllowUpTo(qsizetype length) {
+  const int limit = std::max(max_typed_, static_cast<int>(length));
+  if (limit == edit_->maxLength()) return;
+  // A new maximum length sets the text again, which would move the cursor to the end.
+  const int cursor = edit_->cursorPosition();
+  edit_->setMaxLength(limit);
+  edit_->setCursorPosition(cursor);
 }
 
 }  // namespace parleon

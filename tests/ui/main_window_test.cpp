@@ -154,6 +154,32 @@ TEST_F(MainWindowTest, IntervalBoxTakesFourTypedCharacters) {
   EXPECT_EQ(Interval()->text(), "1234");
 }
 
+// A paste keeps its first characters up to the limit; a longer stored text may not grow.
+TEST_F(MainWindowTest, IntervalBoxKeepsAPasteUpToFourCharacters) {
+  struct Case {
+    const char* stored;
+    bool select_all;
+    const char* pasted;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"5", true, "123456", "1234"},
+      {"12", false, "3456", "1234"},
+      {"1234", false, "5", "1234"},
+      {"123456", false, "7", "123456"},
+  };
+  for (const Case& c : cases) {
+    Store("TxtTime", c.stored);
+    window_.reset();
+    Show();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    Interval()->setFocus();
+    if (c.select_all) Interval()->selectAll();
+    QTest::keyClick(Interval(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Interval()->text(), c.shown) << c.stored << " + " << c.pasted;
+  }
+}
+
 TEST_F(MainWindowTest, ControlsCarryTheirCaptionsAndFonts) {
   const std::pair<const char*, const char*> buttons[] = {{"CmdDelete", "Delete"},
                                                          {"CmdEdit", "Edit"},
