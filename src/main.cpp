@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   if (command_line.command == parleon::Command::kExit) return command_line.status;
 
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral(PARLEON_APP_ID));  // Wayland's app id
   parleon::Platform platform = parleon::MakePlatform();
   parleon::MainWindow window(platform);
   parleon::TerminationSignals termination;
