@@ -15,6 +15,11 @@ cmake --preset asan
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'unit|widget'
 
+# The Debian package, built from the release build, checked by lintian, unpacked and run (and,
+# as root, installed and removed by dpkg).
+bash scripts/package.sh
+python3 tests/install/install_test.py build/release/parleon_*_amd64.deb -v
+
 # The core and the Windows backend, cross-built with mingw-w64 and tested under wine (one test
 # program at a time: they share the wine server's keyboard).
 cmake --preset win32
