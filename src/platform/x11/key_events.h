@@ -7,6 +7,11 @@
 
 namespace parleon {
 
+// The first keycode of the extra keys of the usual (evdev) keymap: media and launcher keys, the
+// keypad's parentheses. Some clients read no key from here on (wine), so keys below are chosen
+// first.
+inline constexpr int kFirstExtraKeycode = 162;
+
 // One character's key: its keycode and the modifiers to hold while it is pressed.
 struct Stroke {
   int keycode;

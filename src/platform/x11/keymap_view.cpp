@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <span>
+#include <optional>
 
 #include "platform/x11/key_levels.h"
 #include "platform/x11/key_text.h"
@@ -15,12 +15,43 @@
 namespace parleon {
 namespace {
 
+// The first keycode the X protocol can carry.
+constexpr int kFirstKeycode = 8;
+
+// Where the key's symbols lie in the keymap (none when the keymap holds no symbols at all);
+// nullopt when they would not fit in it.
+std::optional<std::span<const KeySym>> StoredSymbols(const XkbDescRec& keymap, int keycode) {
+  const XkbClientMapRec* map = keymap.map;
+  if (map == nullptr || map->key_sym_map == nullptr || map->syms == nullptr) {
+    return std::span<const KeySym>{};
+  }
+  const XkbSymMapRec& key = map->key_sym_map[keycode];
+  const int groups = XkbNumGroups(key.group_info);
+  const int count = key.width * groups;
+  if (groups > XkbNumKbdGroups || key.offset + count > map->num_syms) return std::nullopt;
+  return std::span(map->syms + key.offset, static_cast<std::size_t>(count));
+}
+
+// The key's groups: 0 for a key without symbols or whose symbols do not fit.
+int GroupsOf(const XkbDescRec& keymap, int keycode) {
+  const auto symbols = StoredSymbols(keymap, keycode);
+  if (!symbols || symbols->empty()) return 0;
+  return XkbNumGroups(keymap.map->key_sym_map[keycode].group_info);
+}
+
+// The type of the key in `group`; null when the keymap lacks it.
+const XkbKeyTypeRec* TypeOf(const XkbDescRec& keymap, int keycode, int group) {
+  const XkbClientMapRec& map = *keymap.map;
+  const int index = map.key_sym_map[keycode].kt_index[group];
+  return map.types != nullptr && index < map.num_types ? &map.types[index] : nullptr;
+}
+
 // The group a key uses while `group` is the keyboard's, after the key's rule for groups it
 // lacks.
 int EffectiveGroup(const XkbDescRec& keymap, int keycode, int group) {
-  const int groups = XkbKeyNumGroups(&keymap, keycode);
+  const int groups = GroupsOf(keymap, keycode);
   if (group < groups) return group;
-  const unsigned char info = XkbKeyGroupInfo(&keymap, keycode);
+  const unsigned char info = keymap.map->key_sym_map[keycode].group_info;
   switch (XkbOutOfRangeGroupAction(info)) {
     case XkbRedirectIntoRange: {
       const int target = XkbOutOfRangeGroupNumber(info);
@@ -35,7 +66,7 @@ int EffectiveGroup(const XkbDescRec& keymap, int keycode, int group) {
 
 KeyType ModelOf(const XkbKeyTypeRec& type) {
   KeyType model{type.mods.mask, {}};
-  for (int i = 0; i < type.map_count; ++i) {
+  for (int i = 0; type.map != nullptr && i < type.map_count; ++i) {
     const XkbKTMapEntryRec& entry = type.map[i];
     if (entry.active) model.entries.push_back({entry.mods.mask, entry.level});
   }
@@ -61,25 +92,31 @@ char32_t CharacterOf(KeySym keysym) {
   return IsControl(character) ? 0 : character;
 }
 
-// Calls visit(keycode, level, keysym, type) for every symbol of every key, in the group that the
-// key uses.
-template <typename Visit>
-void ForEachSymbol(const XkbDescRec& keymap, int group, Visit visit) {
-  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
-    if (XkbKeyNumGroups(&keymap, keycode) == 0) continue;
-    const int key_group = EffectiveGroup(keymap, keycode, group);
-    const XkbKeyTypeRec& type = *XkbKeyKeyType(&keymap, keycode, key_group);
-    for (int level = 0; level < type.num_levels; ++level) {
-      const KeySym keysym = XkbKeySymEntry(&keymap, keycode, level, key_group);
-      if (keysym != NoSymbol) visit(keycode, level, keysym, type);
-    }
+// The keycodes of the keymap that the X protocol can carry (none when its range is empty).
+std::vector<int> Keycodes(const XkbDescRec& keymap) {
+  std::vector<int> keycodes;
+  for (int keycode = std::max<int>(keymap.min_key_code, kFirstKeycode);
+       keycode <= keymap.max_key_code; ++keycode) {
+    keycodes.push_back(keycode);
   }
+  return keycodes;
 }
 
-// Every symbol of the key, in all its groups and levels.
-std::span<const KeySym> SymbolsOf(const XkbDescRec& keymap, int keycode) {
-  return {XkbKeySymsPtr(&keymap, keycode),
-          static_cast<std::size_t>(XkbKeyNumSyms(&keymap, keycode))};
+// Calls visit(keycode, level, keysym, type) for every symbol of every key, in the group that the
+// key uses. Keys whose type the keymap lacks are left out.
+template <typename Visit>
+void ForEachSymbol(const XkbDescRec& keymap, int group, Visit visit) {
+  for (int keycode : Keycodes(keymap)) {
+    if (GroupsOf(keymap, keycode) == 0) continue;
+    const int key_group = EffectiveGroup(keymap, keycode, group);
+    const XkbKeyTypeRec* type = TypeOf(keymap, keycode, key_group);
+    if (type == nullptr) continue;
+    const int levels = std::min<int>(type->num_levels, XkbKeyGroupsWidth(&keymap, keycode));
+    for (int level = 0; level < levels; ++level) {
+      const KeySym keysym = XkbKeySymEntry(&keymap, keycode, level, key_group);
+      if (keysym != NoSymbol) visit(keycode, level, keysym, *type);
+    }
+  }
 }
 
 // A key that types a character, and whether its keysym is the one that names the character.
@@ -88,8 +125,12 @@ struct Candidate {
   bool canonical;
 };
 
-// Fewer modifiers first; then the keysym that names the character over another that types it.
+// A key of the main block first, then fewer modifiers; then the keysym that names the character
+// over another that types it.
 bool IsEasier(const Candidate& candidate, const Candidate& other) {
+  const bool main_block = candidate.stroke.keycode < kFirstExtraKeycode;
+  const bool other_main_block = other.stroke.keycode < kFirstExtraKeycode;
+  if (main_block != other_main_block) return main_block;
   const int mods = std::popcount(candidate.stroke.mods);
   const int other_mods = std::popcount(other.stroke.mods);
   if (mods != other_mods) return mods < other_mods;
@@ -98,11 +139,26 @@ bool IsEasier(const Candidate& candidate, const Candidate& other) {
 
 }  // namespace
 
+bool CanCarrySpareKeys(const XkbDescRec& keymap) {
+  const XkbClientMapRec* map = keymap.map;
+  return map != nullptr && map->key_sym_map != nullptr && map->types != nullptr &&
+         map->num_types > XkbTwoLevelIndex;
+}
+
+unsigned char ModifiersOf(const XkbDescRec& keymap, int keycode) {
+  const XkbClientMapRec* map = keymap.map;
+  return map != nullptr && map->modmap != nullptr ? map->modmap[keycode] : 0;
+}
+
+std::span<const KeySym> SymbolsOf(const XkbDescRec& keymap, int keycode) {
+  return StoredSymbols(keymap, keycode).value_or(std::span<const KeySym>{});
+}
+
 KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active) {
   KeymapView view;
   std::uint32_t pressable = 0;
   ForEachSymbol(keymap, group, [&](int keycode, int level, KeySym keysym, const XkbKeyTypeRec&) {
-    const unsigned char mods = keymap.map->modmap[keycode];
+    const unsigned char mods = ModifiersOf(keymap, keycode);
     if (level != 0 || !SetsLevelModifier(keysym) || std::popcount(mods) != 1) return;
     const int bit = std::countr_zero(mods);
     if (view.modifier_keys[bit] != 0) return;
@@ -121,14 +177,15 @@ KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active)
         if (!inserted && IsEasier(candidate, found->second)) found->second = candidate;
       });
   for (const auto& [character, candidate] : best) view.keys.emplace(character, candidate.stroke);
-  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
-    const auto symbols = SymbolsOf(keymap, keycode);
-    if (std::ranges::all_of(symbols, [](KeySym keysym) { return keysym == NoSymbol; })) {
+  for (int keycode : Keycodes(keymap)) {
+    const auto symbols = StoredSymbols(keymap, keycode);
+    if (symbols &&
+        std::ranges::all_of(*symbols, [](KeySym keysym) { return keysym == NoSymbol; })) {
       view.spare_keycodes.push_back(keycode);
     }
   }
   view.spare_level_mods = {0};
-  if (keymap.map->num_types > XkbTwoLevelIndex) {
+  if (CanCarrySpareKeys(keymap)) {
     const KeyType two_level = ModelOf(keymap.map->types[XkbTwoLevelIndex]);
     const auto first = ModsForLevel(two_level, 0, pressable, active);
     const auto second = ModsForLevel(two_level, 1, pressable, active);
@@ -139,7 +196,7 @@ KeymapView ViewKeymap(const XkbDescRec& keymap, int group, std::uint32_t active)
 
 std::vector<int> KeycodesOf(const XkbDescRec& keymap, KeySym keysym) {
   std::vector<int> keycodes;
-  for (int keycode = keymap.min_key_code; keycode <= keymap.max_key_code; ++keycode) {
+  for (int keycode : Keycodes(keymap)) {
     const auto symbols = SymbolsOf(keymap, keycode);
     if (std::ranges::find(symbols, keysym) != symbols.end()) keycodes.push_back(keycode);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/key_events.h"
+
 namespace parleon {
 namespace {
 
@@ -16,12 +18,21 @@ std::span<const int> ClosestSpares(std::span<const int> sorted, std::size_t coun
   return sorted.subspan(best, count);
 }
 
+// The `count` spare keycodes a batch uses: the closest together of the main block's when there
+// are enough of them, otherwise the main block's and the lowest of the others.
+std::span<const int> SparesFor(std::span<const int> sorted, std::size_t count) {
+  const auto main_block = static_cast<std::size_t>(
+      std::ranges::lower_bound(sorted, kFirstExtraKeycode) - sorted.begin());
+  if (count <= main_block) return ClosestSpares(sorted.first(main_block), count);
+  return sorted.first(count);
+}
+
 SpareBatch MakeBatch(std::size_t end, const std::vector<std::uint32_t>& keysyms,
                      std::span<const int> sorted_spares, std::size_t levels) {
   SpareBatch batch{end, {}};
   if (keysyms.empty()) return batch;
   const std::span<const int> keycodes =
-      ClosestSpares(sorted_spares, (keysyms.size() + levels - 1) / levels);
+      SparesFor(sorted_spares, (keysyms.size() + levels - 1) / levels);
   for (std::size_t i = 0; i < keysyms.size(); ++i) {
     batch.keys.push_back({keycodes[i / levels], static_cast<int>(i % levels), keysyms[i]});
   }

@@ -222,7 +222,7 @@ std::array<char, 32> X11KeySender::Typist::KeysDown() {
 
 std::uint32_t X11KeySender::Typist::NumLockMask() const {
   std::uint32_t mask = 0;
-  for (int keycode : KeycodesOf(*keymap_, XK_Num_Lock)) mask |= keymap_->map->modmap[keycode];
+  for (int keycode : KeycodesOf(*keymap_, XK_Num_Lock)) mask |= ModifiersOf(*keymap_, keycode);
   return mask;
 }
 
@@ -236,7 +236,7 @@ X11KeySender::Typist::SetAside X11KeySender::Typist::SetUserModifiersAside() {
   const std::uint32_t kept = LockMask | NumLockMask();
   const std::array<char, 32> down = KeysDown();
   for (int keycode = keymap_->min_key_code; keycode <= keymap_->max_key_code; ++keycode) {
-    if (!IsDown(down, keycode) || (keymap_->map->modmap[keycode] & ~kept) == 0) continue;
+    if (!IsDown(down, keycode) || (ModifiersOf(*keymap_, keycode) & ~kept) == 0) continue;
     XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
     set_aside.released_keys.push_back(keycode);
   }
@@ -275,6 +275,7 @@ void X11KeySender::Typist::PutUserModifiersBack(const SetAside& set_aside) {
 bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
                                      std::span<const SpareKey> wanted) {
   if (mapped.empty() && wanted.empty()) return true;
+  if (!CanCarrySpareKeys(*keymap_)) return false;
   int first = INT_MAX;
   int last = INT_MIN;
   for (const SpareKey& key : mapped) {
@@ -302,7 +303,10 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
   }
   XErrorTrap trap;
   XkbMapChangesRec changes{};
-  changes.changed = XkbKeySymsMask;
+  // The key types go along unchanged: some servers (Xwayland 22) check the widths of new
+  // symbols only against types sent in the same request, and refuse every change without them.
+  changes.changed = XkbKeyTypesMask | XkbKeySymsMask;
+  changes.num_types = keymap_->map->num_types;
   changes.first_key_sym = static_cast<KeyCode>(first);
   changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
   XkbChangeMap(display_, keymap_, &changes);

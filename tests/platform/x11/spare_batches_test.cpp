@@ -35,13 +35,18 @@ TEST(SpareBatchesTest, ANewBatchStartsWhereTheSpareKeysRunOut) {
           {4, {{10, 0, kA}, {20, 0, kB}}}, {6, {{10, 0, kC}, {20, 0, kB}}}, {8, {{10, 0, kD}}}}));
 }
 
-TEST(SpareBatchesTest, TheClosestSpareKeycodesAreUsed) {
+TEST(SpareBatchesTest, TheClosestSpareKeycodesOfTheMainBlockAreUsedFirst) {
   const std::vector spares{8, 200, 50, 52, 51};
   EXPECT_EQ(PlanSpareBatches(Missing{kA, kB}, spares, 1),
             (std::vector<SpareBatch>{{2, {{50, 0, kA}, {51, 0, kB}}}}));
   EXPECT_EQ(PlanSpareBatches(Missing{kA, kB, kC}, spares, 1),
             (std::vector<SpareBatch>{{3, {{50, 0, kA}, {51, 0, kB}, {52, 0, kC}}}}));
   EXPECT_EQ(PlanSpareBatches(Missing{kA}, spares, 2), (std::vector<SpareBatch>{{1, {{8, 0, kA}}}}));
+  const std::vector main_block_apart{100, 170, 171, 150};
+  EXPECT_EQ(PlanSpareBatches(Missing{kA, kB}, main_block_apart, 1),
+            (std::vector<SpareBatch>{{2, {{100, 0, kA}, {150, 0, kB}}}}));
+  EXPECT_EQ(PlanSpareBatches(Missing{kA, kB, kC}, main_block_apart, 1),
+            (std::vector<SpareBatch>{{3, {{100, 0, kA}, {150, 0, kB}, {170, 0, kC}}}}));
 }
 
 TEST(SpareBatchesTest, WithoutSpareKeycodesNoCharacterGetsAKey) {
