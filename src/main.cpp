@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/display_check.h"
 #include "platform/qt/make_platform.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
   if (command_line.command == parleon::Command::kExit) return command_line.status;
 
+  if (const auto missing = parleon::MissingDisplay(std::getenv)) {
+    std::fputs(missing->c_str(), stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(PARLEON_APP_ID));  // Wayland's app id
   parleon::Platform platform = parleon::MakePlatform();
