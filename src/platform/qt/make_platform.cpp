@@ -13,6 +13,7 @@
 #else
 #include "platform/qt/qt_shell.h"
 #include "platform/utf8_code_page.h"
+#include "platform/x11/stuck_keys.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
 #endif
@@ -32,6 +33,7 @@ Platform MakePlatform() {
   platform.code_page = std::make_unique<Win32CodePage>();
   platform.shell = std::make_unique<Win32Shell>();
 #else
+  ReleaseStuckKeys();  // left down by an earlier run that was killed while typing
   platform.key_sender = std::make_unique<X11KeySender>(*platform.boxes);
   platform.key_state = std::make_unique<X11KeyState>();
   platform.code_page = std::make_unique<Utf8CodePage>();

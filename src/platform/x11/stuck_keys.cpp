@@ -1,0 +1,28 @@
+#include "platform/x11/stuck_keys.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <array>
+
+#include "platform/x11/x_connection.h"
+
+namespace parleon {
+
+void ReleaseStuckKeys() {
+  XConnection connection;
+  Display* display = connection.display();
+  if (display == nullptr) return;
+  XErrorTrap trap;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return;
+  std::array<char, 32> keys{};
+  XQueryKeymap(display, keys.data());
+  for (int keycode = 0; keycode < 256; ++keycode) {
+    if ((keys[keycode / 8] >> (keycode % 8)) & 1) {
+      XTestFakeKeyEvent(display, static_cast<unsigned int>(keycode), False, CurrentTime);
+    }
+  }
+  XSync(display, False);
+}
+
+}  // namespace parleon

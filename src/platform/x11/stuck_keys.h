@@ -1,0 +1,12 @@
+#pragma once
+
+namespace parleon {
+
+// Releases every key that the X server's synthetic (XTEST) keyboard still holds down, as a
+// typing cut short by a crash or a kill leaves them: the server would go on repeating the key
+// and keep Shift in effect for every later key. Keys held on a real keyboard stay down, as the
+// server takes a release only from the device that pressed the key. Does nothing without a
+// display or XTEST.
+void ReleaseStuckKeys();
+
+}  // namespace parleon

@@ -1,0 +1,88 @@
+"""The program's start under conditions a user's machine can have: no display at all, and keys
+that an earlier run, killed in the middle of a message, left down on the X server's synthetic
+keyboard.
+
+PARLEON_PROGRAM names the program.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import unittest
+from pathlib import Path
+
+from x11_session import Session, wait_until
+
+PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
+
+
+class KeyboardState:
+    """The keys the X server holds down, through XQueryKeymap on a connection of its own."""
+
+    def __init__(self, display: str) -> None:
+        self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {display}")
+
+    def keys_down(self) -> list[int]:
+        keys = ctypes.create_string_buffer(32)
+        self.xlib.XQueryKeymap(self.display, keys)
+        return [code for code in range(256) if keys.raw[code // 8] >> (code % 8) & 1]
+
+    def close(self) -> None:
+        self.xlib.XCloseDisplay(self.display)
+
+
+class StartUpTest(unittest.TestCase):
+    def test_without_a_display_it_says_so_in_one_line_and_exits_with_1(self) -> None:
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        result = subprocess.run([PROGRAM], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertIn("DISPLAY", result.stderr)
+
+    def test_keys_a_killed_run_left_down_are_released_at_the_next_start(self) -> None:
+        session = Session()
+        self.addCleanup(session.close)
+        session.open_terminal()
+        keyboard = KeyboardState(session.display)
+        self.addCleanup(keyboard.close)
+        program = session.install_program(Path(PROGRAM), ["A" * 200_000])
+        session.seed_settings(way=0, delay=0, interval="1")
+        for _ in range(5):  # a kill can fall between two keys
+            killed = self.start(session, program)
+            session.press_f12()
+            # Shift and A go down and up again and again while the message is typed.
+            wait_until(lambda: keyboard.keys_down() != [], 20, "a key held while typing")
+            killed.send_signal(signal.SIGKILL)
+            killed.wait(timeout=10)
+            if keyboard.keys_down():
+                break
+        self.assertNotEqual(keyboard.keys_down(), [], "nothing was left down to release")
+
+        self.start(session, program)
+        self.assertEqual(keyboard.keys_down(), [])
+
+    def start(self, session: Session, program: Path) -> subprocess.Popen:
+        """Starts the program and loads its quick-save file, the terminal keeping the focus."""
+        process = session.spawn([str(program)], cwd=session.folder)
+        window = session.xdotool("search", "--sync", "--pid", str(process.pid),
+                                 "--name", "^Parleon$").split()[0]
+        session.focus(window)
+        session.xdotool("key", "ctrl+o")
+        session.focus(session.target_window)
+        return process
+
+
+if __name__ == "__main__":
+    unittest.main()
