@@ -106,6 +106,25 @@ class PackageTest(unittest.TestCase):
         self.assertIsNotNone(match, text)
         return match[1]
 
+    def test_the_options_answer_without_a_display(self) -> None:
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = [  # arguments, status, whether standard output or standard error answers
+            (["--help"], 0, "stdout"),
+            (["--version"], 0, "stdout"),
+            (["--versions"], 2, "stderr"),
+            (["--help", "--version"], 2, "stderr"),
+        ]
+        for arguments, status, answer in cases:
+            result = subprocess.run([str(self.installed("usr/bin/parleon")), *arguments],
+                                    env=environment, capture_output=True, text=True, timeout=10)
+            self.assertEqual(result.returncode, status, (arguments, result.stderr))
+            texts = {"stdout": result.stdout, "stderr": result.stderr}
+            self.assertTrue(texts.pop(answer), arguments)
+            self.assertEqual(list(texts.values()), [""], arguments)
+            if status:
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+
     def test_every_version_named_is_the_programs(self) -> None:
         version = self.version()
         self.assertEqual(run("dpkg-deb", "-f", str(PACKAGE), "Version").strip(), version)
