@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fakes.h"
@@ -32,6 +35,38 @@ constexpr char kRandomOrder[] = "Messages will be sent in random";
 const QColor kAccent(77, 127, 230);
 
 constexpr auto At = &FakeSettingsBackend::At;
+
+// The screen's dots per inch in this run: the build runs the tests named "AtEveryDpi" at 96, the
+// default, and again at 144.
+int ExpectedDpi() {
+  const QByteArray dpi = qgetenv("PARLEON_TEST_DPI");
+  return dpi.isEmpty() ? 96 : dpi.toInt();
+}
+
+// The lowest row of the widget's area in the picture where some pixels, but not all as in a
+// border's line, stand out from the area's most common grey. The sides are left out, where a
+// border runs across every row.
+int LowestTextRow(const QImage& picture, const QWidget& widget) {
+  const qreal scale = picture.devicePixelRatio();
+  const QRect area =
+      QRect(widget.geometry().topLeft() * scale, widget.size() * scale).adjusted(2, 0, -2, 0);
+  std::map<int, int> greys;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++greys[qGray(picture.pixel(x, y))];
+  }
+  const int background = std::max_element(greys.begin(), greys.end(), [](auto a, auto b) {
+                           return a.second < b.second;
+                         })->first;
+  int lowest = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int standing_out = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (std::abs(qGray(picture.pixel(x, y)) - background) > 80) ++standing_out;
+    }
+    if (standing_out > 0 && standing_out < area.width()) lowest = y;
+  }
+  return lowest;
+}
 
 template <typename T, typename Interface>
 T& Install(std::unique_ptr<Interface>& slot) {
@@ -177,6 +212,41 @@ TEST_F(MainWindowTest, IntervalBoxKeepsAPasteUpToFourCharacters) {
     if (c.select_all) Interval()->selectAll();
     QTest::keyClick(Interval(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Interval()->text(), c.shown) << c.stored << " + " << c.pasted;
+  }
+}
+
+// Text wider than the box scrolls to keep the cursor in view: the pictures with the cursor at the
+// end and at the start would differ.
+TEST_F(MainWindowTest, IntervalBoxShowsFourDigitsWholeAtEveryDpi) {
+  Show();
+  ASSERT_EQ(Interval()->logicalDpiY(), ExpectedDpi());
+  Interval()->clear();
+  const QImage empty = Interval()->grab().toImage();
+  for (const char* digits : {"1234", "8888", "0000"}) {
+    Interval()->setText(QString::fromLatin1(digits));
+    const QImage at_end = Interval()->grab().toImage();
+    Interval()->setCursorPosition(0);
+    EXPECT_FALSE(at_end == empty) << digits;
+    EXPECT_TRUE(Interval()->grab().toImage() == at_end) << digits;
+  }
+}
+
+// Letters that end on the baseline stand in for texts with descenders.
+TEST_F(MainWindowTest, IntervalRowSharesOneBaselineAtEveryDpi) {
+  Show();
+  ASSERT_EQ(Window().logicalDpiY(), ExpectedDpi());
+  const char* const row[] = {"Label1", "TxtTime", "Label2", "Label3"};
+  for (const char* name : {"Label1", "Label2", "Label3"}) {
+    Find<QLabel>(name)->setText(QStringLiteral("H"));
+  }
+  Interval()->setText(QStringLiteral("H"));
+  for (const bool highlighted : {false, true}) {
+    if (highlighted) QTest::mouseMove(OrderLabel());
+    const QImage panel = Find<QWidget>("Pic1")->grab().toImage();
+    std::vector<int> baselines;
+    for (const char* name : row) baselines.push_back(LowestTextRow(panel, *Find<QWidget>(name)));
+    EXPECT_NE(baselines[0], -1);
+    EXPECT_EQ(baselines, std::vector<int>(std::size(row), baselines[0])) << highlighted;
   }
 }
 
