@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <array>
 #include <limits>
 #include <span>
@@ -116,9 +115,7 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
   for (QAbstractButton* option : effects_->buttons()) focus_order.push_back(option);
   SetFocusOrder(focus_order);
   txt_msg_->setFocus();
-
-  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-  move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
 }
 
 bool ComposerDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -73,6 +73,7 @@ SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Box
   setFixedSize(PixelsX(*this, kClientWidth), PixelsY(*this, kClientHeight));
   BuildControls();
   Load();
+  CentreOnScreen(this);
 }
 
 void SettingsDialog::BuildControls() {

@@ -18,7 +18,8 @@ class TypingLimit;
 namespace parleon {
 
 // The Settings dialog: the send order and the random delay. Built afresh for each opening; OK
-// applies and stores, Cancel and the close box discard.
+// applies and stores, Cancel and the close box discard. Opens centred on the screen; given the
+// main window as parent, it gets no taskbar entry of its own.
 class SettingsDialog : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,8 @@
 #include "ui/widget_kit.h"
 
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace parleon {
@@ -21,6 +23,14 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(role, color);
   widget->setPalette(palette);
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QWidget* on_screen = window->parentWidget() != nullptr ? window->parentWidget() : window;
+  if (const QScreen* screen = on_screen->screen()) {
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                            screen->availableGeometry()));
+  }
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,

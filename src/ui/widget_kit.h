@@ -24,6 +24,10 @@ void Place(QWidget* widget, const TwipsRect& rect);
 // Sets one colour of the widget's palette.
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 
+// Centres the window on the screen that its parent, or else the window itself, is on, clear of
+// the taskbar.
+void CentreOnScreen(QWidget* window);
+
 // A button that a click, Space or, while it has the focus, Enter presses; never a dialog's
 // default button.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,

@@ -12,8 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -544,6 +546,31 @@ TEST_F(MainWindowTest, SettingsOkShowsTheNewOrder) {
   Action("MSettings")->trigger();
   EXPECT_EQ(OrderLabel()->text(), "Send seleted message only");
   EXPECT_EQ(Stored("Way"), "3");
+}
+
+// Wherever the main window stands; owned by it, a dialog gets no taskbar entry of its own.
+TEST_F(MainWindowTest, DialogsOpenCentredOnTheScreenAndOwnedByTheMainWindow) {
+  Show();
+  const QRect screen = Window().screen()->availableGeometry();
+  const QPoint places[] = {Window().pos(), screen.topLeft(),
+                           screen.bottomRight() - QPoint(Window().width(), Window().height())};
+  for (const QPoint& place : places) {
+    Window().move(place);
+    for (const char* entry : {"MAddMsg", "MSettings"}) {
+      QPoint centre;
+      QWindow* owner = nullptr;
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        centre = dialog->geometry().center();
+        owner = dialog->windowHandle()->transientParent();
+        dialog->close();
+      });
+      Action(entry)->trigger();
+      EXPECT_LE((centre - screen.center()).manhattanLength(), 1) << entry << " " << place.x();
+      EXPECT_EQ(owner, Window().windowHandle()) << entry;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ClosingWhileSendingStoresTheIntervalAndTypesNoMore) {
