@@ -15,6 +15,13 @@ cmake --preset asan
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'unit|widget'
 
+# The fuzz targets, 20 s each side by side, from the seed corpus in the tree.
+if command -v clang++ >/dev/null; then
+  cmake --preset fuzz
+  cmake --build build/fuzz -j "$jobs" --target quick_save_fuzz key_text_fuzz settings_fuzz
+  bash scripts/fuzz.sh 20
+fi
+
 # The Debian package, built from the release build, checked by lintian, unpacked and run (and,
 # as root, installed and removed by dpkg).
 bash scripts/package.sh
