@@ -9,6 +9,7 @@ Usage: install_test.py PACKAGE.deb [unittest options]
 
 from __future__ import annotations
 
+import fcntl
 import gzip
 import os
 import re
@@ -16,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -159,6 +161,15 @@ class PackageTest(unittest.TestCase):
             self.assertFalse(self.installed("usr/bin/quicksave.txt").exists())
 
 
+def dpkg(*args: str) -> None:
+    """Runs dpkg, waiting while another package tool holds dpkg's lock."""
+    deadline = time.monotonic() + 120
+    while (result := subprocess.run(["dpkg", *args], capture_output=True, text=True)).returncode:
+        if "lock" not in result.stderr or time.monotonic() > deadline:
+            raise AssertionError(f"dpkg {' '.join(args)}: {result.stderr}")
+        time.sleep(1)
+
+
 @unittest.skipUnless(AS_ROOT, "the dpkg install and removal needs root (a throwaway machine)")
 class SystemInstallTest(unittest.TestCase):
     def status(self) -> str:
@@ -166,20 +177,23 @@ class SystemInstallTest(unittest.TestCase):
                               capture_output=True, text=True).stdout
 
     def test_dpkg_installs_and_removes_the_package_without_a_trace(self) -> None:
+        # One round trip at a time on a machine where several checkouts run this test.
+        lock = open(Path(tempfile.gettempdir(), "parleon-dpkg-test.lock"), "w")
+        self.addCleanup(lock.close)
+        fcntl.flock(lock, fcntl.LOCK_EX)
         if self.status() not in ("", "not-installed"):
             self.skipTest("parleon is installed on this machine already")
-        self.addCleanup(subprocess.run, ["dpkg", "--purge", "parleon"], capture_output=True)
-        run("dpkg", "-i", str(PACKAGE))
+        self.addCleanup(dpkg, "--purge", "parleon")
+        dpkg("-i", str(PACKAGE))
         self.assertEqual(self.status(), "installed")
         listed = set(run("dpkg", "-L", "parleon").splitlines())
         self.assertLessEqual({f"/{path}" for path in FILES}, listed)
         self.assertRegex(run("/usr/bin/parleon", "--version"), r"^Parleon \S+\n$")
-        run("dpkg", "--purge", "parleon")
+        dpkg("--purge", "parleon")
         self.assertIn(self.status(), ("", "not-installed"))
         left = [path for path in FILES + ["usr/share/parleon", "usr/share/doc/parleon"]
                 if Path("/", path).exists()]
         self.assertEqual(left, [])
-
 
 if __name__ == "__main__":
     unittest.main()
