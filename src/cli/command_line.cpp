@@ -15,7 +15,8 @@ struct Option {
   std::string (*text)();  // what to print first, or nullptr
 };
 
-// Every option, in the order --help lists them.
+// Every option, in the order --help lists them. A new option is one row here, with a Command of
+// its own when main.cpp has something to do for it.
 constexpr Option kOptions[] = {
     {"--help", "show this help and exit", Command::kExit, HelpText},
     {"--version", "show the version and exit", Command::kExit, VersionText},
