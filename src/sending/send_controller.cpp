@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/decimal.h"
 
@@ -28,6 +29,7 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[k] = timers.MakeTimer();
     send_timers_[k]->SetTickHandler([this, k] { SendTick(k); });
   }
+  sender_.SetIdleHandler([this] { TypingEnded(); });
   key_catch_ = timers.MakeTimer();
   key_catch_->SetTickHandler([this] { HotkeyPoll(); });
   key_catch_->SetInterval(kHotkeyPollMs);
@@ -73,6 +75,8 @@ void SendController::DisableAll() {
 
 void SendController::EnableAll() {
   for (auto& timer : send_timers_) timer->SetEnabled(false);
+  sender_.Stop();
+  waiting_tick_.reset();
   view_.SetIntervalLocked(false);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, true);
   view_.SetStartCaption(kStartCaptionStopped);
@@ -83,6 +87,10 @@ void SendController::EnableAll() {
 }
 
 void SendController::SendTick(int k) {
+  if (sender_.Typing()) {
+    waiting_tick_ = k;
+    return;
+  }
   const int count = list_.Count();
   switch (static_cast<SendOrder>(k)) {
     case SendOrder::TopToBottom:
@@ -133,6 +141,10 @@ void SendController::ReArm(int k) {
   send_timers_[k]->SetInterval(RoundHalfEven(IntervalValue() * 1000.0 + delay_ms));
 }
 
+void SendController::TypingEnded() {
+  if (waiting_tick_) SendTick(*std::exchange(waiting_tick_, std::nullopt));
+}
+
 void SendController::HotkeyPoll() {
   if (toggling_) return;
   if (key_state_.IsF12Down()) {
@@ -151,6 +163,8 @@ void SendController::Shutdown() {
   shut_down_ = true;
   for (auto& timer : send_timers_) timer->SetEnabled(false);
   key_catch_->SetEnabled(false);
+  sender_.Stop();
+  waiting_tick_.reset();
   ++stops_;
   running_ = false;
 }

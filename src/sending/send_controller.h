@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,10 @@ class SendController {
   std::string InputTest() const;
   // Puts the window into its running state.
   void DisableAll();
-  // Stops every send timer and puts the window back into its idle state.
+  // Stops every send timer and the typing, and puts the window back into its idle state.
   void EnableAll();
-  // One tick of send timer k: types one message by order k, then re-arms timer k.
+  // One tick of send timer k: types one message by order k, then re-arms timer k. While the
+  // message before is still being typed, the tick waits for it to end.
   void SendTick(int k);
   // One poll of F12: toggles once per press, when the key is released.
   void HotkeyPoll();
@@ -58,6 +60,8 @@ class SendController {
   // Types item index and Enter; false when sending was stopped while the keys were handed over.
   bool TypeItem(int index);
   void ReArm(int k);
+  // Runs the tick that waited for the typing to end.
+  void TypingEnded();
   double IntervalValue() const;
 
   MessageList& list_;
@@ -72,6 +76,7 @@ class SendController {
   bool running_ = false;
   int send_pos_ = 0;
   std::string key_latch_;
+  std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.
   unsigned stops_ = 0;
   // Set while the hotkey's toggle runs, so that polls inside its message box do not toggle again.

@@ -1,10 +1,17 @@
-// Types files into the focused window through the program's X11 key sender, one Send per file.
+// Types files into the focused window through the program's X11 key sender, one Send per file,
+// each typed to its end by the event loop before the next.
 //
 // usage: parleon_send_keys [--step] [--count-changes] [--group N] FILE...
 //   --step           waits for a line on standard input before each file
 //   --count-changes  prints "changes N": how often the keyboard mapping changed meanwhile
 //   --group N        first locks the keyboard to group N (0 to 3), as a layout switch does
 // Every error box the sender shows is printed as a line "error: TEXT".
+
+// clang-format off
+// Qt before Xlib, whose macros clash with Qt's names.
+#include <QCoreApplication>
+#include "platform/qt/qt_timer.h"
+// clang-format on
 
 #include <X11/XKBlib.h>
 
@@ -79,6 +86,7 @@ void LockGroup(int group) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
   bool step = false;
   bool count_changes = false;
   int group = -1;
@@ -100,11 +108,14 @@ int main(int argc, char** argv) {
   if (group >= 0) LockGroup(group);
   std::optional<ChangeCounter> counter;
   if (count_changes) counter.emplace();
-  parleon::X11KeySender sender(boxes);
+  parleon::QtTimerFactory timers;
+  parleon::X11KeySender sender(timers, boxes);
+  sender.SetIdleHandler([] { QCoreApplication::exit(0); });
   for (const char* file : files) {
     std::string go;
     if (step && !std::getline(std::cin, go)) return 1;
     sender.Send(ReadFile(file));
+    QCoreApplication::exec();
     std::fflush(stdout);
   }
   if (counter) std::printf("changes %d\n", counter->Count());

@@ -54,15 +54,35 @@ class FakeMessageList : public MessageList {
   bool Has(int index) const { return index >= 0 && index < Count(); }
 };
 
-// Records every send; `while_sending` runs inside Send, as a box of the sender's would.
+// Records every send; `while_sending` runs inside Send, as a box of the sender's would. With
+// `asynchronous` set, a message stays being typed until the test calls FinishTyping(), as a
+// real sender's typing goes on from the event loop; a stop only marks it stopped until then.
 class FakeKeySender : public KeySender {
  public:
   void Send(std::string_view keys) override {
     sent.emplace_back(keys);
+    typing = asynchronous;
     if (while_sending) while_sending();
+  }
+  void Stop() override {
+    ++stops;
+    stopped = typing;
+  }
+  bool Typing() const override { return typing; }
+  void SetIdleHandler(std::function<void()> handler) override { idle_handler = std::move(handler); }
+  // Ends the message being typed, as the sender's last step does.
+  void FinishTyping() {
+    typing = false;
+    stopped = false;
+    if (idle_handler) idle_handler();
   }
   std::vector<std::string> sent;
   std::function<void()> while_sending;
+  bool asynchronous = false;
+  bool typing = false;
+  bool stopped = false;  // the message being typed was told to stop
+  int stops = 0;
+  std::function<void()> idle_handler;
 };
 
 class FakeKeyState : public KeyState {

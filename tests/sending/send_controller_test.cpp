@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,58 @@ TEST_F(SendControllerTest, ShutdownEndsSendingForGood) {
   controller_.SStart();
   EXPECT_FALSE(controller_.Running());
   EXPECT_EQ(sender_.sent.size(), 1u);
+}
+
+// With the asynchronous sender each message stays being typed until the test ends it, as the
+// real senders type from the event loop after Send has returned.
+TEST_F(SendControllerTest, TickWhileTypingWaitsForTheMessageBefore) {
+  sender_.asynchronous = true;
+  Start(SendOrder::TopToBottom, "1");
+  clock_.Advance(1000);
+  ASSERT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"});
+  clock_.Advance(2500);  // the ticks due at 2000 and 3000 come while A is typed
+  EXPECT_EQ(sender_.sent.size(), 1u);
+  EXPECT_EQ(list_.Selected(), 0);
+  sender_.FinishTyping();
+  EXPECT_EQ(sender_.sent, (std::vector<std::string>{"A{ENTER}", "B{ENTER}"}))
+      << "one waiting tick, run as soon as A is typed";
+  EXPECT_EQ(list_.Selected(), 1);
+  EXPECT_EQ(TimerOf(0).Due(), 3500 + 1000) << "the interval counts from the re-arm";
+  sender_.FinishTyping();
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent.back(), "C{ENTER}");
+  EXPECT_EQ(clock_.Now(), 4500);
+}
+
+TEST_F(SendControllerTest, StopWhileTypingEndsTheMessageAndTheWaitingTick) {
+  struct Case {
+    const char* how;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"F12",
+       [this] {
+         keys_.f12_down = true;
+         clock_.Advance(100);  // the poll runs while the message is typed
+         keys_.f12_down = false;
+         clock_.Advance(100);
+       }},
+      {"Stop button", [this] { controller_.SStart(); }},
+      {"close", [this] { controller_.Shutdown(); }},
+  };
+  for (const Case& c : cases) {
+    sender_.asynchronous = true;
+    Start(SendOrder::TopToBottom, "1");
+    clock_.Advance(1000 + 1050);  // A is typed, and the tick due at 2000 waits for it
+    const std::size_t sent = sender_.sent.size();
+    c.stop();
+    EXPECT_FALSE(controller_.Running()) << c.how;
+    EXPECT_TRUE(sender_.stopped) << c.how;
+    sender_.FinishTyping();
+    clock_.Advance(5000);
+    EXPECT_EQ(sender_.sent.size(), sent) << c.how << ": nothing more is typed";
+  }
+  EXPECT_FALSE(clock_.RunNextTick()) << "after the close no timer ticks";
 }
 
 TEST_F(SendControllerTest, InputTestChecksIntervalThenList) {

@@ -28,13 +28,13 @@ Platform MakePlatform() {
   platform.random = std::make_unique<ClockRandom>();
   platform.files = std::make_unique<QtFiles>();
 #ifdef _WIN32
-  platform.key_sender = std::make_unique<Win32KeySender>(*platform.boxes);
+  platform.key_sender = std::make_unique<Win32KeySender>(*platform.timers, *platform.boxes);
   platform.key_state = std::make_unique<Win32KeyState>();
   platform.code_page = std::make_unique<Win32CodePage>();
   platform.shell = std::make_unique<Win32Shell>();
 #else
   ReleaseStuckKeys();  // left down by an earlier run that was killed while typing
-  platform.key_sender = std::make_unique<X11KeySender>(*platform.boxes);
+  platform.key_sender = std::make_unique<X11KeySender>(*platform.timers, *platform.boxes);
   platform.key_state = std::make_unique<X11KeyState>();
   platform.code_page = std::make_unique<Utf8CodePage>();
   platform.shell = std::make_unique<QtShell>();

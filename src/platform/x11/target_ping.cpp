@@ -1,7 +1,6 @@
 #include "platform/x11/target_ping.h"
 
 #include <X11/Xutil.h>
-#include <poll.h>
 
 #include <algorithm>
 
@@ -31,26 +30,35 @@ TargetPing::TargetPing(Display* display)
       wm_protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
       net_wm_ping_(XInternAtom(display, "_NET_WM_PING", False)) {}
 
-bool TargetPing::Ping(std::chrono::milliseconds timeout) {
-  const Window window = PingableFocus();
-  if (window == None) return false;
-  const Window root = DefaultRootWindow(display_);
+bool TargetPing::Send() {
+  window_ = PingableFocus();
+  if (window_ == None) return false;
   // The answer goes to the root window, to those who watch its children (or, as some toolkits
   // send it, the root window itself).
-  XSelectInput(display_, root, SubstructureNotifyMask | StructureNotifyMask);
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask | StructureNotifyMask);
   XEvent ping{};
   ping.xclient.type = ClientMessage;
-  ping.xclient.window = window;
+  ping.xclient.window = window_;
   ping.xclient.message_type = wm_protocols_;
   ping.xclient.format = 32;
   ping.xclient.data.l[0] = static_cast<long>(net_wm_ping_);
   ping.xclient.data.l[1] = ++stamp_;
-  ping.xclient.data.l[2] = static_cast<long>(window);
-  XSendEvent(display_, window, False, NoEventMask, &ping);
-  const bool answered = AwaitAnswer(window, stamp_, timeout);
-  XSelectInput(display_, root, NoEventMask);
+  ping.xclient.data.l[2] = static_cast<long>(window_);
+  XSendEvent(display_, window_, False, NoEventMask, &ping);
+  XFlush(display_);
+  return true;
+}
+
+bool TargetPing::Answered() {
+  Answer answer{wm_protocols_, net_wm_ping_, window_, stamp_};
+  XEventsQueued(display_, QueuedAfterReading);
+  XEvent event;
+  return XCheckIfEvent(display_, &event, &IsAnswer, reinterpret_cast<XPointer>(&answer));
+}
+
+void TargetPing::Finish() {
+  XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
   XSync(display_, False);  // an error for a window that has gone away is taken in here
-  return answered;
 }
 
 // The focused window or the nearest ancestor that takes pings (a toolkit may focus a child);
@@ -80,25 +88,6 @@ bool TargetPing::SupportsPing(Window window) {
   const bool supported = std::find(protocols, protocols + count, net_wm_ping_) != protocols + count;
   XFree(protocols);
   return supported;
-}
-
-bool TargetPing::AwaitAnswer(Window window, long stamp, std::chrono::milliseconds timeout) {
-  Answer answer{wm_protocols_, net_wm_ping_, window, stamp};
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  XFlush(display_);
-  for (;;) {
-    XEvent event;
-    if (XCheckIfEvent(display_, &event, &IsAnswer, reinterpret_cast<XPointer>(&answer))) {
-      return true;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    const int ready = poll(&connection, 1, static_cast<int>(left.count()));
-    if (ready < 0 || (connection.revents & (POLLERR | POLLHUP)) != 0) return false;
-    XEventsQueued(display_, QueuedAfterReading);
-  }
 }
 
 }  // namespace parleon

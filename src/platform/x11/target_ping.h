@@ -2,8 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-
 // Includes Xlib: for .cpp files of this folder only.
 namespace parleon {
 
@@ -13,18 +11,22 @@ class TargetPing {
  public:
   explicit TargetPing(Display* display);
 
-  // Pings the focused window and waits for its answer; false at once when the window does not
-  // take pings, and after `timeout` when it does not answer.
-  bool Ping(std::chrono::milliseconds timeout);
+  // Pings the focused window; false when it does not take pings.
+  bool Send();
+  // Whether the window pinged last has answered, from what the server has sent so far: never
+  // waits.
+  bool Answered();
+  // Stops listening for the answer.
+  void Finish();
 
  private:
   Window PingableFocus();
   bool SupportsPing(Window window);
-  bool AwaitAnswer(Window window, long stamp, std::chrono::milliseconds timeout);
 
   Display* display_;
   Atom wm_protocols_;
   Atom net_wm_ping_;
+  Window window_ = None;
   long stamp_ = 0;
 };
 

@@ -10,7 +10,6 @@
 #include <climits>
 #include <optional>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +48,11 @@ constexpr std::string_view kRemapFailedText =
 constexpr auto kPingTimeout = std::chrono::milliseconds(1000);
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
+constexpr int kPingPollMs = 1;
+
+// Keys pressed in one step: few enough that the event loop is back within a few milliseconds.
+constexpr std::size_t kStrokesPerStep = 200;
+constexpr int kBetweenStepsMs = 1;
 
 bool IsDown(const std::array<char, 32>& keys, int keycode) {
   return (keys[keycode / 8] >> (keycode % 8)) & 1;
@@ -64,8 +68,8 @@ class X11KeySender::Typist {
   Typist(const Typist&) = delete;
   Typist& operator=(const Typist&) = delete;
 
-  // Types the keys into the focused window; returns the texts of the failures met.
-  std::vector<std::string_view> Type(std::span<const char32_t> keys);
+  // Types the keys into the focused window, in steps; the failures met go into `run`.
+  TypingSteps Type(std::vector<char32_t> keys, TypingRun& run);
 
  private:
   // The user's modifiers, put aside while a message is typed.
@@ -81,10 +85,10 @@ class X11KeySender::Typist {
   bool RefreshKeymap();
   SetAside SetUserModifiersAside();
   void PutUserModifiersBack(const SetAside& set_aside);
-  void TypeInBatches(std::span<const char32_t> keys, const KeymapView& view,
-                     std::vector<std::string_view>& failures);
+  TypingSteps TypeInBatches(std::vector<char32_t> keys, KeymapView view,
+                            std::vector<std::string_view>& failures, const TypingRun& run);
   bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
-  void WaitForTarget(std::size_t keys);
+  TypingSteps WaitForTarget(std::size_t keys, const TypingRun& run);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
   std::array<char, 32> KeysDown();
   std::uint32_t NumLockMask() const;
@@ -131,24 +135,31 @@ std::optional<std::string_view> X11KeySender::Typist::Unusable() const {
   return std::nullopt;
 }
 
-std::vector<std::string_view> X11KeySender::Typist::Type(std::span<const char32_t> keys) {
-  if (const auto failure = Unusable()) return {*failure};
-  if (keys.empty()) return {};
-  XErrorTrap trap;
-  if (!RefreshKeymap()) return {kConnectionLostText};
+TypingSteps X11KeySender::Typist::Type(std::vector<char32_t> keys, TypingRun& run) {
+  if (const auto failure = Unusable()) {
+    run.failures.push_back(*failure);
+    co_return;
+  }
+  if (keys.empty()) co_return;
+  if (!RefreshKeymap()) {
+    run.failures.push_back(kConnectionLostText);
+    co_return;
+  }
   const SetAside set_aside = SetUserModifiersAside();
   std::vector<std::string_view> failures;
-  TypeInBatches(keys, ViewKeymap(*keymap_, set_aside.group, set_aside.active), failures);
+  co_yield TypeInBatches(std::move(keys), ViewKeymap(*keymap_, set_aside.group, set_aside.active),
+                         failures, run);
   PutUserModifiersBack(set_aside);
   XFlush(display_);
-  if (connection_.lost()) return {kConnectionLostText};
-  return failures;
+  run.failures = connection_.lost() ? std::vector{kConnectionLostText} : failures;
 }
 
-// Types the keys the keymap has directly, and the others from spare keycodes, batch by batch.
-// The spare keycodes are given back once the target has had time for the last batch.
-void X11KeySender::Typist::TypeInBatches(std::span<const char32_t> keys, const KeymapView& view,
-                                         std::vector<std::string_view>& failures) {
+// Types the keys the keymap has directly, and the others from spare keycodes, batch by batch,
+// a few keys a step. The spare keycodes are given back once the target has had time for the
+// last batch, also when the typing is stopped.
+TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, KeymapView view,
+                                                std::vector<std::string_view>& failures,
+                                                const TypingRun& run) {
   std::vector<std::optional<std::uint32_t>> missing;
   for (char32_t key : keys) {
     const bool on_keymap = view.keys.contains(key);
@@ -163,14 +174,17 @@ void X11KeySender::Typist::TypeInBatches(std::span<const char32_t> keys, const K
   std::size_t typed = 0;
   const auto levels = static_cast<int>(view.spare_level_mods.size());
   for (const SpareBatch& batch : PlanSpareBatches(missing, view.spare_keycodes, levels)) {
-    if (connection_.lost()) return;
+    if (connection_.lost() || run.stopped) break;
     bool spares_ready = true;
     if (!batch.keys.empty()) {
-      if (!mapped.empty()) WaitForTarget(typed_before);
-      spares_ready = MapSpares(mapped, batch.keys);
+      if (!mapped.empty()) co_yield WaitForTarget(typed_before, run);
+      // A stop during the wait leaves only the spare keycodes to give back.
+      const auto wanted = run.stopped ? std::span<const SpareKey>() : std::span(batch.keys);
+      spares_ready = MapSpares(mapped, wanted);
       if (!spares_ready) failures.push_back(kRemapFailedText);
-      mapped = batch.keys;
+      mapped.assign(wanted.begin(), wanted.end());
       typed_before = std::exchange(typed, 0);
+      if (run.stopped) break;
     }
     std::vector<Stroke> strokes;
     for (std::size_t i = begin; i < batch.end; ++i) {
@@ -183,12 +197,17 @@ void X11KeySender::Typist::TypeInBatches(std::span<const char32_t> keys, const K
         strokes.push_back({spare->keycode, view.spare_level_mods[spare->level]});
       }
     }
-    Press(strokes, view.modifier_keys);
-    typed += strokes.size();
+    for (std::size_t from = 0; from < strokes.size(); from += kStrokesPerStep) {
+      if (from > 0) co_yield kBetweenStepsMs;
+      if (run.stopped) break;
+      const std::size_t count = std::min(kStrokesPerStep, strokes.size() - from);
+      Press(std::span(strokes).subspan(from, count), view.modifier_keys);
+      typed += count;
+    }
     begin = batch.end;
   }
-  if (mapped.empty()) return;
-  WaitForTarget(typed_before);
+  if (mapped.empty()) co_return;
+  co_yield WaitForTarget(typed_before, run);
   if (!MapSpares(mapped, {})) failures.push_back(kRemapFailedText);
 }
 
@@ -314,10 +333,19 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
   return resized && trap.errors() == 0 && !connection_.lost();
 }
 
-void X11KeySender::Typist::WaitForTarget(std::size_t keys) {
+TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, const TypingRun& run) {
   XSync(display_, False);
-  const bool caught_up = ping_->Ping(kPingTimeout);
-  std::this_thread::sleep_for(caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
+  bool caught_up = false;
+  if (ping_->Send()) {
+    const auto deadline = std::chrono::steady_clock::now() + kPingTimeout;
+    while (!(caught_up = ping_->Answered()) && !run.closing &&
+           std::chrono::steady_clock::now() < deadline) {
+      co_yield kPingPollMs;
+    }
+    ping_->Finish();
+  }
+  const auto pause = caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys;
+  co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
 }
 
 void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
@@ -325,16 +353,30 @@ void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
   for (const KeyEvent& event : PlanKeyEvents(strokes, modifier_keys)) {
     XTestFakeKeyEvent(display_, static_cast<unsigned int>(event.keycode), event.press, CurrentTime);
   }
+  XFlush(display_);  // the keys go out before the event loop runs again
 }
 
-X11KeySender::X11KeySender(Boxes& boxes) : boxes_(boxes), typist_(std::make_unique<Typist>()) {}
+X11KeySender::X11KeySender(TimerFactory& timers, Boxes& boxes)
+    : SteppedKeySender(timers, boxes), typist_(std::make_unique<Typist>()) {}
 
-X11KeySender::~X11KeySender() = default;
+X11KeySender::~X11KeySender() { FinishAtOnce(); }
 
-void X11KeySender::Send(std::string_view keys) {
-  for (std::string_view failure : typist_->Type(KeystrokeText(keys))) {
-    if (reported_.insert(failure).second) boxes_.ShowError(failure);
+TypingSteps X11KeySender::Type(std::string keys, TypingRun& run) {
+  TypingSteps steps = typist_->Type(KeystrokeText(keys), run);
+  for (;;) {
+    std::optional<int> wait;
+    {
+      XErrorTrap trap;  // set for each step alone: the event loop runs other X clients between
+      wait = steps.Next();
+    }
+    if (!wait) break;
+    co_yield *wait;
   }
+  std::vector<std::string_view> unreported;
+  for (std::string_view failure : run.failures) {
+    if (reported_.insert(failure).second) unreported.push_back(failure);
+  }
+  run.failures = std::move(unreported);
 }
 
 }  // namespace parleon

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fakes.h"
 #include "platform/win32/win32_key_sender.h"
 #include "platform/win32/win32_key_state.h"
@@ -33,6 +34,8 @@ class Win32TypingTest : public ::testing::Test {
     window.Clear();
     EXPECT_TRUE(window.Focus());
     sender_.Send(keys);
+    while (sender_.Typing() && clock_.RunNextTick()) {
+    }
     PumpUntil([&] { return window.Text() == expected; });
     return window.Text();
   }
@@ -47,8 +50,9 @@ class Win32TypingTest : public ::testing::Test {
     for (const int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_FALSE(IsDown(key)) << key;
   }
 
+  fakes::FakeClock clock_;
   fakes::FakeBoxes boxes_;
-  Win32KeySender sender_{boxes_};
+  Win32KeySender sender_{clock_, boxes_};
 };
 
 TEST_F(Win32TypingTest, TypesTheHardCorpusExactly) {

@@ -1,0 +1,151 @@
+#include "platform/stepped_key_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fakes.h"
+
+namespace parleon {
+namespace {
+
+constexpr int kKeyMs = 10;
+constexpr int kSettleMs = 50;
+constexpr std::string_view kFailure = "could not type";
+
+// What the scripted sender did to the keyboard, kept apart so that it outlives the sender.
+struct Keyboard {
+  std::string typed;
+  bool changed = false;
+  std::vector<std::string> events;  // changes, restores and the boxes, in turn
+  bool waits_cut_short = false;
+};
+
+// Types one character a step, as a remapping sender does: each message first changes the
+// keyboard, and its last step, after a wait for the target, puts it back. A '!' is typed with a
+// failure.
+class ScriptedSender : public SteppedKeySender {
+ public:
+  ScriptedSender(TimerFactory& timers, Boxes& boxes, Keyboard& keyboard)
+      : SteppedKeySender(timers, boxes), keyboard_(keyboard) {}
+  ~ScriptedSender() override { FinishAtOnce(); }
+
+ protected:
+  TypingSteps Type(std::string keys, TypingRun& run) override {
+    keyboard_.changed = true;
+    keyboard_.events.push_back("change");
+    for (char key : keys) {
+      if (run.stopped) break;
+      keyboard_.typed += key;
+      if (key == '!') run.failures.push_back(kFailure);
+      co_yield kKeyMs;
+    }
+    co_yield WaitForTarget(run);
+    keyboard_.changed = false;
+    keyboard_.events.push_back("restore");
+  }
+
+ private:
+  TypingSteps WaitForTarget(const TypingRun& run) {
+    keyboard_.waits_cut_short = run.closing;
+    co_yield kSettleMs;
+  }
+
+  Keyboard& keyboard_;
+};
+
+class SteppedKeySenderTest : public testing::Test {
+ protected:
+  SteppedKeySenderTest() {
+    sender_->SetIdleHandler([this] { ++idle_; });
+    boxes_.while_open = [this] {
+      keyboard_.events.push_back(keyboard_.changed ? "box, keyboard changed" : "box");
+    };
+  }
+
+  fakes::FakeClock clock_;
+  fakes::FakeBoxes boxes_;
+  Keyboard keyboard_;
+  std::unique_ptr<ScriptedSender> sender_ =
+      std::make_unique<ScriptedSender>(clock_, boxes_, keyboard_);
+  int idle_ = 0;
+};
+
+TEST_F(SteppedKeySenderTest, SendReturnsAtOnceAndTheEventLoopTypesStepByStep) {
+  sender_->Send("abc");
+  EXPECT_TRUE(keyboard_.typed.empty()) << "nothing is typed inside Send";
+  EXPECT_TRUE(sender_->Typing());
+  clock_.Advance(1);
+  EXPECT_EQ(keyboard_.typed, "a");
+  clock_.Advance(kKeyMs);
+  EXPECT_EQ(keyboard_.typed, "ab");
+  clock_.Advance(2 * kKeyMs + kSettleMs);
+  EXPECT_EQ(keyboard_.typed, "abc");
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(keyboard_.events, (std::vector<std::string>{"change", "restore"}));
+  EXPECT_EQ(idle_, 1);
+  EXPECT_FALSE(clock_.RunNextTick()) << "no timer left running";
+}
+
+TEST_F(SteppedKeySenderTest, StopTypesNothingMoreAndPutsTheKeyboardBackAfterTheWait) {
+  sender_->Send("abcdef");
+  sender_->Send("waiting");
+  clock_.Advance(1 + kKeyMs);
+  sender_->Stop();
+  clock_.Advance(kKeyMs);
+  EXPECT_EQ(keyboard_.typed, "ab");
+  EXPECT_TRUE(sender_->Typing()) << "the target is given its time before the restore";
+  EXPECT_TRUE(keyboard_.changed);
+  clock_.Advance(kSettleMs);
+  EXPECT_FALSE(keyboard_.changed);
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(idle_, 1);
+  clock_.Advance(1000);
+  EXPECT_EQ(keyboard_.typed, "ab") << "what waited its turn is dropped too";
+  EXPECT_FALSE(keyboard_.waits_cut_short);
+}
+
+TEST_F(SteppedKeySenderTest, KeysHandedOverWhileTypingFollowWithoutInterleaving) {
+  sender_->Send("ab");
+  clock_.Advance(1);
+  sender_->Send("cd");
+  sender_->Send("ef");
+  clock_.Advance(1000);
+  EXPECT_EQ(keyboard_.typed, "abcdef");
+  EXPECT_EQ(keyboard_.events, (std::vector<std::string>{"change", "restore", "change", "restore",
+                                                        "change", "restore"}));
+  EXPECT_EQ(idle_, 1) << "idle once, when everything is typed";
+}
+
+TEST_F(SteppedKeySenderTest, FailuresShowOncePerMessageOnceTheKeyboardIsBack) {
+  boxes_.while_open = [this] {
+    keyboard_.events.push_back(keyboard_.changed ? "box, keyboard changed" : "box");
+    EXPECT_TRUE(sender_->Typing()) << "a tick in the box waits for it";
+    sender_->Send("z");
+  };
+  sender_->Send("a!b!");
+  clock_.Advance(1000);
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{std::string(kFailure)});
+  EXPECT_EQ(keyboard_.events,
+            (std::vector<std::string>{"change", "restore", "box", "change", "restore"}));
+  EXPECT_EQ(keyboard_.typed, "a!b!z");
+  EXPECT_EQ(idle_, 1);
+}
+
+TEST_F(SteppedKeySenderTest, GoingAwayWhileTypingPutsTheKeyboardBackAtOnce) {
+  sender_->Send("ab!cd");
+  clock_.Advance(1 + 2 * kKeyMs);
+  sender_->Send("waiting");
+  sender_.reset();
+  EXPECT_EQ(keyboard_.typed, "ab!");
+  EXPECT_FALSE(keyboard_.changed);
+  EXPECT_TRUE(keyboard_.waits_cut_short);
+  EXPECT_TRUE(boxes_.errors.empty()) << "no box as the program ends";
+  EXPECT_FALSE(clock_.RunNextTick());
+}
+
+}  // namespace
+}  // namespace parleon
