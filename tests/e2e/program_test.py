@@ -7,6 +7,7 @@ a quick-save file, with its own settings; xdotool plays the user.
 
 from __future__ import annotations
 
+import json
 import os
 import signal
 import subprocess
@@ -18,22 +19,25 @@ from x11_session import F12_SEQUENCE, Session, wait_until
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
 INTERVAL_S = 1  # the shortest interval there is
+# Distinct characters that no key of the US layout types: many batches of spare keys.
+CJK_MESSAGE = "".join(chr(0x4E00 + i) for i in range(2000))
 
 
 class ProgramTest(unittest.TestCase):
     def setUp(self) -> None:
         self.session = Session()
         self.addCleanup(self.session.close)
-        self.session.open_terminal()
+        self.session.open_terminal(chunks=True)
+        self.window = ""
 
     def start_program(self, way: int, messages: list[str],
                       interval: str = str(INTERVAL_S)) -> subprocess.Popen:
         program = self.session.install_program(Path(PROGRAM), messages)
         self.session.seed_settings(way, delay=0, interval=interval)
         process = self.session.spawn([str(program)], cwd=self.session.folder)
-        window = self.session.xdotool("search", "--sync", "--pid", str(process.pid),
-                                      "--name", "^Parleon$").split()[0]
-        self.session.focus(window)
+        self.window = self.session.xdotool("search", "--sync", "--pid", str(process.pid),
+                                           "--name", "^Parleon$").split()[0]
+        self.session.focus(self.window)
         self.session.xdotool("key", "ctrl+o")  # Load Quick Save
         self.session.focus(self.session.target_window)
         return process
@@ -52,6 +56,39 @@ class ProgramTest(unittest.TestCase):
         self.session.press_f12()
         time.sleep(2.5 * INTERVAL_S)
         self.assertEqual(len(self.typed()), count, self.typed())
+
+    def chunks(self) -> list[tuple[float, bytes]]:
+        """What reached the terminal so far, read by read, without what F12 itself sent."""
+        try:
+            chunks = self.session.chunks_with_times()
+        except json.JSONDecodeError:  # read while the recorder was writing a record
+            time.sleep(0.01)
+            chunks = self.session.chunks_with_times()
+        return [(t, chunk.replace(F12_SEQUENCE, b"")) for t, chunk in chunks]
+
+    def typed_text(self) -> str:
+        return b"".join(chunk for _, chunk in self.chunks()).decode("utf-8", "replace")
+
+    def keymap(self) -> str:
+        return self.session.run(["xkbcomp", "-w0", "-xkb", self.session.display, "-"],
+                                text=True).stdout
+
+    def test_f12_tapped_in_the_middle_of_a_long_message_stops_it_at_once(self) -> None:
+        keymap_before = self.keymap()
+        self.start_program(0, [CJK_MESSAGE])
+        self.session.press_f12()
+        wait_until(lambda: len(self.typed_text()) >= 200, 20, "the message to be under way")
+        self.session.press_f12(hold_s=0.15)
+        wait_until(lambda: self.session.xdotool("getwindowname", self.window) ==
+                   "Parleon - Stopped", 5, "the stop")
+        stop_seen = time.monotonic() * 1000.0
+        time.sleep(2.5 * INTERVAL_S)  # a tick would have typed by now
+        typed = self.typed_text()
+        self.assertTrue(CJK_MESSAGE.startswith(typed), "only the message's own characters")
+        self.assertLess(len(typed), len(CJK_MESSAGE), "the message was cut short, no Enter")
+        late = [t - stop_seen for t, chunk in self.chunks() if chunk and t > stop_seen]
+        self.assertEqual(late, [], "milliseconds after the stop was seen that keys arrived")
+        self.assertEqual(self.keymap(), keymap_before)
 
     def test_top_to_bottom_until_f12_stops_it(self) -> None:
         self.start_program(0, ["A", "B é", "C 漢字"])

@@ -31,6 +31,12 @@ def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:
         time.sleep(0.01)
 
 
+def timed_records(path: Path) -> list[tuple[float, bytes]]:
+    """The line recorder's records: (steady-clock milliseconds, bytes)."""
+    with open(path, encoding="ascii") as records:
+        return [(entry["t"], bytes.fromhex(entry["hex"])) for entry in map(json.loads, records)]
+
+
 class RecordingSession:
     def __init__(self) -> None:
         self.folder = Path(tempfile.mkdtemp(prefix="parleon-e2e-"))
@@ -44,6 +50,7 @@ class RecordingSession:
         for name in ("config", "data", "runtime"):
             (self.folder / name).mkdir(mode=0o700)
         self.lines_file = self.folder / "lines.jsonl"
+        self.chunks_file = self.folder / "chunks.jsonl"
 
     def spawn(self, command: list[str], **options) -> subprocess.Popen:
         options.setdefault("stdout", subprocess.DEVNULL)
@@ -59,17 +66,21 @@ class RecordingSession:
         options.setdefault("timeout", 30)
         return subprocess.run(command, check=True, **options)
 
-    def recorder_command(self) -> list[str]:
-        """The line recorder, to run inside a terminal."""
-        return ["python3", str(RECORDER), str(self.lines_file)]
+    def recorder_command(self, chunks: bool = False) -> list[str]:
+        """The line recorder, to run inside a terminal; with chunks it records every read of the
+        keys too."""
+        return ["python3", str(RECORDER), str(self.lines_file),
+                *([str(self.chunks_file)] if chunks else [])]
 
     def lines(self) -> list[bytes]:
         return [line for _, line in self.lines_with_times()]
 
     def lines_with_times(self) -> list[tuple[float, bytes]]:
-        with open(self.lines_file, encoding="ascii") as records:
-            return [(entry["t"], bytes.fromhex(entry["hex"]))
-                    for entry in map(json.loads, records)]
+        return timed_records(self.lines_file)
+
+    def chunks_with_times(self) -> list[tuple[float, bytes]]:
+        """Every read of the keys, with its arrival time (see recorder_command)."""
+        return timed_records(self.chunks_file)
 
     def wait_lines(self, count: int, timeout_s: float = 20) -> list[bytes]:
         wait_until(lambda: len(self.lines()) >= count, timeout_s, f"{count} lines")

@@ -38,10 +38,11 @@ class Session(RecordingSession):
     def xdotool(self, *args: str) -> str:
         return self.run(["xdotool", *args], text=True).stdout.strip()
 
-    def open_terminal(self) -> None:
-        """Starts xterm recording each line typed into it, and gives it the keyboard focus."""
+    def open_terminal(self, chunks: bool = False) -> None:
+        """Starts xterm recording each line typed into it (with chunks, every read of its keys
+        too), and gives it the keyboard focus."""
         self.open_target(["xterm", "-u8", "-geometry", "100x20+0+0", "-e",
-                          *self.recorder_command()])
+                          *self.recorder_command(chunks)])
 
     def open_qt_window(self, recorder: str) -> None:
         """Starts the Qt line recorder, and gives it the keyboard focus."""
