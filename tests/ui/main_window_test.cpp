@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,7 +311,30 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
 
 TEST_F(MainWindowTest, HomePageEntryOpensTheBuiltInAddress) {
   Action("MHomePage")->trigger();
-  EXPECT_EQ(shell_.opened, std::vector<std::string>{kHomePageUrl});
+  const QString address = OpenableAddress(kHomePageAddress, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{address.toStdString()});
+}
+
+// A run from the build folder finds the page as the installed program does, from its own folder.
+TEST(HomePageTest, TheBuiltInAddressIsAPageFoundFromTheBuiltProgram) {
+  const QString program_folder = QStringLiteral(PARLEON_PROGRAM_DIR);
+  const QFileInfo page(OpenableAddress(kHomePageAddress, program_folder));
+  EXPECT_TRUE(page.isFile()) << page.filePath().toStdString();
+  EXPECT_EQ(page, QFileInfo(QDir(program_folder), QString::fromUtf8(kHomePageAddress)));
+}
+
+TEST(HomePageTest, OnlyARelativePathIsTakenFromTheProgramsFolder) {
+  const std::pair<const char*, QString> cases[] = {
+      {"../share/p/home.html",
+       QDir::toNativeSeparators(QStringLiteral("/opt/p/share/p/home.html"))},
+      {"home.html", QDir::toNativeSeparators(QStringLiteral("/opt/p/bin/home.html"))},
+      {"https://example.org/parleon", QStringLiteral("https://example.org/parleon")},
+      {"file:///srv/home.html", QStringLiteral("file:///srv/home.html")},
+      {"/srv/home.html", QStringLiteral("/srv/home.html")},
+  };
+  for (const auto& [address, opened] : cases) {
+    EXPECT_EQ(OpenableAddress(address, QStringLiteral("/opt/p/bin")), opened) << address;
+  }
 }
 
 TEST_F(MainWindowTest, TabOrderRunsFromTheListToTheIntervalBox) {
