@@ -60,7 +60,11 @@ add_message() {
 add_message "Hello everyone!"
 add_message "Trading rare items, message me"
 add_message "Anyone up for a raid tonight?"
-xdotool windowfocus --sync "$main" key Down
+# Four characters in the interval box: Tab goes from the list to it in five steps, selecting its
+# text, and once more back to the list.
+xdotool windowfocus --sync "$main" key --delay 50 Tab Tab Tab Tab Tab
+xdotool type --delay 20 "2.25"
+xdotool key Tab Down
 shoot '^Parleon$' main-window.png
 
 xdotool windowfocus --sync "$main" key F4
