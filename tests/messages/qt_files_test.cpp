@@ -174,25 +174,21 @@ class ReadOnlyFolder {
 
 class QtFilesPath : public testing::Test {
  protected:
+  // Each test has a user data folder of its own: the tests run in parallel processes.
   QtFilesPath() {
-    QStandardPaths::setTestModeEnabled(true);
+    qputenv("XDG_DATA_HOME", user_data_.path().toUtf8());
     data_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir(data_).removeRecursively();
   }
-  ~QtFilesPath() override {
-    QDir(data_).removeRecursively();
-    QStandardPaths::setTestModeEnabled(false);
-  }
+  ~QtFilesPath() override { qunsetenv("XDG_DATA_HOME"); }
   std::string InData() const { return QDir(data_).filePath("quicksave.txt").toStdString(); }
 
+  QTemporaryDir user_data_;
   QString data_;
 };
 
 TEST_F(QtFilesPath, BesideTheExecutableOrInTheUserDataFolder) {
-  QStandardPaths::setTestModeEnabled(false);
   EXPECT_EQ(QtFiles().QuickSavePath(),
             QDir(QCoreApplication::applicationDirPath()).filePath("quicksave.txt").toStdString());
-  QStandardPaths::setTestModeEnabled(true);
 
   QTemporaryDir parent;
   QtFiles files(parent.filePath("no such folder"));  // cannot be written in
