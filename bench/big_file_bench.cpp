@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   parleon::QuickSave quick_save(files, code_page, boxes);
   std::printf("%-10s %8s %10s %8s %8s\n", "lines", "MB", "messages", "load s", "save s");
   for (std::size_t line_length : {std::size_t{0}, std::size_t{60}}) {
-    for (std::size_t megabytes : {1, 5, 10, 20, 50, 100}) {
+    for (std::size_t megabytes : {1, 10, 50, 100, 150}) {
       const std::size_t bytes = megabytes * 1'000'000;
       QFile file(QDir(folder.path()).filePath("quicksave.txt"));
       file.open(QIODevice::WriteOnly);
