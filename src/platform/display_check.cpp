@@ -3,6 +3,7 @@
 #include <string_view>
 
 namespace parleon {
+#ifndef _WIN32
 namespace {
 
 bool IsSet(const Environment& environment, const char* name) {
@@ -23,6 +24,7 @@ bool NeedsDisplayServer(std::string_view platforms) {
 }
 
 }  // namespace
+#endif
 
 std::optional<std::string> MissingDisplay(const Environment& environment) {
 #ifdef _WIN32
