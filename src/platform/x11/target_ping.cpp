@@ -64,21 +64,7 @@ void TargetPing::Finish() {
 // The focused window or the nearest ancestor that takes pings (a toolkit may focus a child);
 // None when there is none.
 Window TargetPing::PingableFocus() {
-  Window window = None;
-  int revert_to = 0;
-  XGetInputFocus(display_, &window, &revert_to);
-  const Window root = DefaultRootWindow(display_);
-  while (window != None && window != PointerRoot && window != root) {
-    if (SupportsPing(window)) return window;
-    Window parent = None;
-    Window tree_root = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, window, &tree_root, &parent, &children, &count)) return None;
-    if (children != nullptr) XFree(children);
-    window = parent;
-  }
-  return None;
+  return FocusOrAncestor(display_, [this](Window window) { return SupportsPing(window); });
 }
 
 bool TargetPing::SupportsPing(Window window) {
@@ -88,6 +74,24 @@ bool TargetPing::SupportsPing(Window window) {
   const bool supported = std::find(protocols, protocols + count, net_wm_ping_) != protocols + count;
   XFree(protocols);
   return supported;
+}
+
+Window FocusOrAncestor(Display* display, const std::function<bool(Window)>& wanted) {
+  Window window = None;
+  int revert_to = 0;
+  XGetInputFocus(display, &window, &revert_to);
+  const Window root = DefaultRootWindow(display);
+  while (window != None && window != PointerRoot && window != root) {
+    if (wanted(window)) return window;
+    Window parent = None;
+    Window tree_root = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &tree_root, &parent, &children, &count)) return None;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  return None;
 }
 
 }  // namespace parleon

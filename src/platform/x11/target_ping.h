@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+
 // Includes Xlib: for .cpp files of this folder only.
 namespace parleon {
 
@@ -29,5 +31,8 @@ class TargetPing {
   Window window_ = None;
   long stamp_ = 0;
 };
+
+// The focused window or its nearest ancestor for which `wanted` holds; None when there is none.
+Window FocusOrAncestor(Display* display, const std::function<bool(Window)>& wanted);
 
 }  // namespace parleon

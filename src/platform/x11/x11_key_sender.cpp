@@ -18,6 +18,7 @@
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/spare_batches.h"
 #include "platform/x11/target_ping.h"
+#include "platform/x11/target_profile.h"
 #include "platform/x11/x_connection.h"
 
 namespace parleon {
@@ -88,7 +89,9 @@ class X11KeySender::Typist {
   TypingSteps TypeInBatches(std::vector<char32_t> keys, KeymapView view,
                             std::vector<std::string_view>& failures, const TypingRun& run);
   bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
-  TypingSteps WaitForTarget(std::size_t keys, const TypingRun& run);
+  TypingSteps SendFirstKey(const ModifierKeys& modifier_keys, const TypingRun& run);
+  TypingSteps WaitForTarget(std::size_t keys, std::chrono::milliseconds least,
+                            const TypingRun& run);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
   std::array<char, 32> KeysDown();
   std::uint32_t NumLockMask() const;
@@ -101,6 +104,7 @@ class X11KeySender::Typist {
   XkbDescPtr keymap_ = nullptr;
   bool keymap_stale_ = true;
   std::optional<TargetPing> ping_;
+  TargetProfile target_;  // of the window typed into
 };
 
 X11KeySender::Typist::Typist() : display_(connection_.display()) {
@@ -145,6 +149,7 @@ TypingSteps X11KeySender::Typist::Type(std::vector<char32_t> keys, TypingRun& ru
     run.failures.push_back(kConnectionLostText);
     co_return;
   }
+  target_ = ProfileOfFocus(display_);
   const SetAside set_aside = SetUserModifiersAside();
   std::vector<std::string_view> failures;
   co_yield TypeInBatches(std::move(keys), ViewKeymap(*keymap_, set_aside.group, set_aside.active),
@@ -167,17 +172,23 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
   }
   const bool any_missing =
       std::ranges::any_of(missing, [](const auto& keysym) { return keysym.has_value(); });
-  if (any_missing && view.spare_keycodes.empty()) failures.push_back(kNoSpareKeycodeText);
+  const auto spares = std::span(view.spare_keycodes)
+                          .first(std::min(view.spare_keycodes.size(), target_.max_spare_keys));
+  if (any_missing && spares.empty()) failures.push_back(kNoSpareKeycodeText);
   std::vector<SpareKey> mapped;
   std::size_t begin = 0;
   std::size_t typed_before = 0;  // in the batch before the current one
   std::size_t typed = 0;
   const auto levels = static_cast<int>(view.spare_level_mods.size());
-  for (const SpareBatch& batch : PlanSpareBatches(missing, view.spare_keycodes, levels)) {
+  bool first_change = true;
+  for (const SpareBatch& batch : PlanSpareBatches(missing, spares, levels)) {
     if (connection_.lost() || run.stopped) break;
     bool spares_ready = true;
     if (!batch.keys.empty()) {
-      if (!mapped.empty()) co_yield WaitForTarget(typed_before, run);
+      if (std::exchange(first_change, false) && target_.needs_first_key) {
+        co_yield SendFirstKey(view.modifier_keys, run);
+      }
+      if (!mapped.empty()) co_yield WaitForTarget(typed_before, target_.settle, run);
       // A stop during the wait leaves only the spare keycodes to give back.
       const auto wanted = run.stopped ? std::span<const SpareKey>() : std::span(batch.keys);
       spares_ready = MapSpares(mapped, wanted);
@@ -207,7 +218,7 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
     begin = batch.end;
   }
   if (mapped.empty()) co_return;
-  co_yield WaitForTarget(typed_before, run);
+  co_yield WaitForTarget(typed_before, target_.settle, run);
   if (!MapSpares(mapped, {})) failures.push_back(kRemapFailedText);
 }
 
@@ -333,7 +344,20 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
   return resized && trap.errors() == 0 && !connection_.lost();
 }
 
-TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, const TypingRun& run) {
+// Shift alone, which types nothing, for a target that hears of keymap changes only once it has
+// been sent a key; the change waits as long as after a batch (sooner, wine missed it).
+TypingSteps X11KeySender::Typist::SendFirstKey(const ModifierKeys& modifier_keys,
+                                               const TypingRun& run) {
+  const int shift = modifier_keys[0];
+  if (shift == 0) co_return;
+  XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), True, CurrentTime);
+  XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), False, CurrentTime);
+  co_yield WaitForTarget(0, target_.settle, run);
+}
+
+// Waits until the target has taken in the keys sent so far, and at least `least` after that.
+TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, std::chrono::milliseconds least,
+                                                const TypingRun& run) {
   XSync(display_, False);
   bool caught_up = false;
   if (ping_->Send()) {
@@ -344,7 +368,8 @@ TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, const TypingRu
     }
     ping_->Finish();
   }
-  const auto pause = caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys;
+  const auto pause = std::max<std::chrono::microseconds>(
+      least, caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
   co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
 }
 
