@@ -14,6 +14,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Link the compiler's runtime (libstdc++, libgcc, winpthread) statically, so that an executable
-# runs without those DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# The compiler's runtime (libstdc++, libgcc, winpthread) is linked as DLLs, the ones Qt's DLLs
+# use too: one copy of it in a process.
