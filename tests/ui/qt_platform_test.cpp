@@ -104,6 +104,14 @@ TEST_F(QtSettingsBackendTest, EntriesRoundTripEachUnderItsOwnAddress) {
   EXPECT_EQ(QtSettingsBackend(boxes_).Read("Delay", "Delay", "Delay"), "3");
 }
 
+#ifdef _WIN32
+TEST_F(QtSettingsBackendTest, WriteReachesTheUsersRegistryAtOnce) {
+  QtSettingsBackend().Write("TxtTime", "TxtTime", "TxtTime", "7");
+  QSettings registry("HKEY_CURRENT_USER\\Software\\Parleon\\OrganizationDefaults",
+                     QSettings::NativeFormat);
+  EXPECT_EQ(registry.value(QStringLiteral("TxtTime/TxtTime/TxtTime")).toString(), "7");
+}
+#else
 TEST_F(QtSettingsBackendTest, WriteReachesTheFileAtOnce) {
   QtSettingsBackend(boxes_).Write("TxtTime", "TxtTime", "TxtTime", "7");
   const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
@@ -151,6 +159,7 @@ TEST_F(QtSettingsBackendTest, AnUnusableStoreKeepsValuesInMemoryAndSaysSoOnce) {
                                    QDir(store_folder).filePath("Parleon.conf").toStdString());
   }
 }
+#endif
 
 }  // namespace
 }  // namespace parleon
