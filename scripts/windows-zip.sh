@@ -23,11 +23,7 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Every DLL that the executable and the plugins import, found in Qt's folder or the compiler's,
 # goes beside the executable; the system's own DLLs are found in neither.
-compiler=x86_64-w64-mingw32-g++-posix  # the one of cmake/mingw-w64-x86_64.cmake
-folders=("$qt/bin")
-for dll in libstdc++-6.dll libwinpthread-1.dll; do
-  folders+=("$(dirname "$(realpath "$("$compiler" -print-file-name=$dll)")")")
-done
+mapfile -t folders < <(bash scripts/windows-dll-folders.sh "$qt")
 pending=("$stage/parleon.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while ((${#pending[@]})); do
   file=${pending[0]}

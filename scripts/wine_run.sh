@@ -19,14 +19,9 @@ done
 export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # The DLLs the program loads: the compiler's runtime and, in a build of the whole program, Qt's
 # (wine's drive Z: is the Linux root).
-compiler=x86_64-w64-mingw32-g++-posix  # the one of cmake/mingw-w64-x86_64.cmake
-dll_folders=()
-for dll in libstdc++-6.dll libwinpthread-1.dll; do
-  dll_folders+=("Z:$(dirname "$(realpath "$("$compiler" -print-file-name=$dll)")")")
-done
 qt=$(sed -n 's/^PARLEON_QT_WINDOWS:PATH=//p' "$build/CMakeCache.txt")
-[[ -z $qt ]] || dll_folders+=("Z:$qt/bin")
-export WINEPATH=$(IFS=';' && echo "${dll_folders[*]}")
+mapfile -t dll_folders < <(bash "$(dirname "${BASH_SOURCE[0]}")/windows-dll-folders.sh" "$qt")
+export WINEPATH=$(printf 'Z:%s;' "${dll_folders[@]}")
 # One locale for every host, so that the ANSI code page is 1252 wherever the tests run.
 export LC_ALL=C.UTF-8
 # No Mono or Gecko installer dialogs: nothing here needs them.
