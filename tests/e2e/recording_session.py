@@ -90,7 +90,7 @@ class RecordingSession:
         """A copy of the program in a folder of its own, beside a quick-save file of messages."""
         folder = self.folder / "program"
         folder.mkdir(exist_ok=True)
-        copy = folder / "parleon"
+        copy = folder / program.name
         shutil.copy2(program, copy)
         (folder / "quicksave.txt").write_bytes(
             "".join(message + "\r\n" for message in messages).encode("utf-8"))

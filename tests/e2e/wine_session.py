@@ -1,6 +1,9 @@
 """Windows programs under wine on the X server of a Session, in a wine prefix of their own, and
 the Windows logging target (tests/targets/wm_char_log.cpp) that stands for a chat box.
 
+PARLEON_QT_WINDOWS, when set, names the Qt for Windows whose DLLs, with the compiler's runtime,
+the programs started find on wine's search path, as a program straight from a build folder needs.
+
 A fresh prefix takes seconds and most of a gigabyte, so one is made per wine version in the
 user's cache folder, and each Wine gets a copy that shares its DLLs by hard links and owns the
 files wine writes (the registry).
@@ -17,8 +20,12 @@ from pathlib import Path
 
 from x11_session import Session, wait_until
 
+SCRIPTS = Path(__file__).resolve().parents[2] / "scripts"
+
 LOG_TARGET = os.environ.get("PARLEON_WM_CHAR_LOG", "")
 LOG_TARGET_TITLE = "Chat log"
+# Where QSettings keeps the program's settings in the registry.
+SETTINGS_KEY = r"HKCU\Software\Parleon\OrganizationDefaults"
 BASE_ENV = {"WINEARCH": "win64", "WINEDEBUG": "-all",
             # No Mono or Gecko installer dialogs: nothing here needs them.
             "WINEDLLOVERRIDES": "mscoree,mshtml="}
@@ -27,6 +34,16 @@ BASE_ENV = {"WINEARCH": "win64", "WINEDEBUG": "-all",
 def windows_path(path: Path) -> str:
     """The name wine gives a Linux path (its drive Z: is the Linux root)."""
     return "Z:" + str(path.resolve()).replace("/", "\\")
+
+
+def dll_path() -> str:
+    """Wine's search path for the DLLs of a Windows build of the program."""
+    qt = os.environ.get("PARLEON_QT_WINDOWS")
+    if not qt:
+        return ""
+    folders = subprocess.run(["bash", str(SCRIPTS / "windows-dll-folders.sh"), qt],
+                             capture_output=True, text=True, check=True).stdout.splitlines()
+    return ";".join(windows_path(Path(folder)) for folder in folders)
 
 
 def template_prefix() -> Path:
@@ -62,7 +79,58 @@ class Wine:
         for registry in template.glob("*.reg"):  # wine's writes must not reach the template
             (self.prefix / registry.name).unlink()
             shutil.copy2(registry, self.prefix / registry.name)
-        self.env = {**session.env, **BASE_ENV, "WINEPREFIX": str(self.prefix)}
+        self.window_manager = False
+        self.env = {**session.env, **BASE_ENV, "WINEPREFIX": str(self.prefix),
+                    "WINEPATH": dll_path()}
+
+    def start_window_manager(self) -> None:
+        """Openbox, without which wine draws a minimised window blank."""
+        self.session.spawn(["openbox", "--sm-disable"])
+        wait_until(lambda: subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.session.env,
+            capture_output=True, text=True).stdout.count("window id") > 0, 10,
+            "the window manager")
+        self.window_manager = True
+
+    def focus(self, window: str) -> None:
+        """Gives a window the keyboard focus, through the window manager when one runs."""
+        if self.window_manager:
+            self.session.xdotool("windowactivate", "--sync", window)
+        else:
+            self.session.focus(window)
+
+    def find_window(self, name: str) -> str:
+        """The first shown window whose title matches the pattern; wine's windows come and go
+        while a program starts, which a single search may trip over."""
+        found: list[str] = []
+
+        def look() -> bool:
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                    env=self.session.env, capture_output=True, text=True)
+            found[:] = result.stdout.split()
+            return bool(found)
+
+        wait_until(look, 30, f"a window named {name}")
+        return found[0]
+
+    def reg(self, *args: str) -> str:
+        return self.run("reg", *args).stdout
+
+    def store(self, entries: dict[str, str]) -> None:
+        """Stores settings as the program keeps them: each entry under key\\key, value key."""
+        for name, value in entries.items():
+            self.reg("add", rf"{SETTINGS_KEY}\{name}\{name}", "/v", name, "/d", value, "/f")
+
+    def stored(self, name: str) -> str | None:
+        """A setting's stored text, None when it is missing."""
+        result = subprocess.run(["wine", "reg", "query", rf"{SETTINGS_KEY}\{name}\{name}",
+                                 "/v", name], env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        for line in result.stdout.splitlines():
+            fields = line.split(None, 2)
+            if fields[:2] == [name, "REG_SZ"]:
+                return fields[2] if len(fields) == 3 else ""
+        return None
 
     def start(self, program: Path | str, *args: str, **options) -> subprocess.Popen:
         options.setdefault("env", self.env)
@@ -91,16 +159,16 @@ class LogTarget:
     def __init__(self, wine: Wine) -> None:
         if not LOG_TARGET:
             raise RuntimeError("PARLEON_WM_CHAR_LOG names no logging target")
+        self.wine = wine
         self.session = wine.session
         self.log = self.session.folder / "wm_char.log"
         wine.start(LOG_TARGET, windows_path(self.log))
         wait_until(self.log.exists, 30, "the logging target")
-        self.window = self.session.xdotool("search", "--sync", "--name", LOG_TARGET_TITLE)
-        self.window = self.window.split()[0]
+        self.window = wine.find_window(LOG_TARGET_TITLE)
         self.focus()
 
     def focus(self) -> None:
-        self.session.focus(self.window)
+        self.wine.focus(self.window)
 
     def text(self) -> bytes:
         return self.log.read_bytes()
