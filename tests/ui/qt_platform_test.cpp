@@ -106,12 +106,13 @@ TEST_F(QtSettingsBackendTest, EntriesRoundTripEachUnderItsOwnAddress) {
 
 #ifdef _WIN32
 TEST_F(QtSettingsBackendTest, WriteReachesTheUsersRegistryAtOnce) {
-  QtSettingsBackend().Write("TxtTime", "TxtTime", "TxtTime", "7");
+  QtSettingsBackend(boxes_).Write("TxtTime", "TxtTime", "TxtTime", "7");
   QSettings registry("HKEY_CURRENT_USER\\Software\\Parleon\\OrganizationDefaults",
                      QSettings::NativeFormat);
   EXPECT_EQ(registry.value(QStringLiteral("TxtTime/TxtTime/TxtTime")).toString(), "7");
+  EXPECT_TRUE(boxes_.errors.empty());
 }
-#else
+#else  // the store is a file
 TEST_F(QtSettingsBackendTest, WriteReachesTheFileAtOnce) {
   QtSettingsBackend(boxes_).Write("TxtTime", "TxtTime", "TxtTime", "7");
   const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
