@@ -27,8 +27,14 @@ fi
 bash scripts/package.sh
 python3 tests/install/install_test.py build/release/parleon_*_amd64.deb -v
 
-# The core and the Windows backend, cross-built with mingw-w64 and tested under wine (one test
-# program at a time: they share the wine server's keyboard).
-cmake --preset win32
-cmake --build build/win32 -j "$jobs"
-ctest --test-dir build/win32 --output-on-failure
+# The whole program for Windows: Qt for Windows built from Debian's source once (the user's cache
+# serves after that), the program and its tests cross-built with mingw-w64 and run under wine
+# (the unit and widget tests one at a time, as they share a wine server; the end-to-end tests
+# each in a wine of their own), then the release zip, started from an empty folder.
+bash scripts/build-qt-windows.sh
+cmake --preset windows
+cmake --build build/windows -j "$jobs"
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
+zip=$(bash scripts/windows-zip.sh | tail -n 1)
+PARLEON_WINDOWS_ZIP=$zip PARLEON_WM_CHAR_LOG=build/windows/tests/targets/parleon_wm_char_log.exe \
+  python3 tests/wine/program_test.py -v ZipTest

@@ -1,7 +1,7 @@
 """parleon.exe under wine: the program a Windows user runs, typing into a Windows chat box.
 
 PARLEON_PROGRAM names parleon.exe; PARLEON_WM_CHAR_LOG the logging target; PARLEON_QT_WINDOWS
-the Qt for Windows it was built against. Each test has its own X server, window manager and
+the Qt for Windows it was built against; PARLEON_WINDOWS_ZIP the release zip. Each test has its own X server, window manager and
 wine prefix; the program runs from a folder of its own, beside its quick-save file, and
 xdotool plays the user.
 """
@@ -9,6 +9,7 @@ xdotool plays the user.
 from __future__ import annotations
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -22,6 +23,7 @@ from x11_backend_test import CORPUS_LINES  # noqa: E402
 from x11_session import Session, wait_until  # noqa: E402
 
 PROGRAM = Path(os.environ.get("PARLEON_PROGRAM", "parleon.exe"))
+ZIP = os.environ.get("PARLEON_WINDOWS_ZIP", "")
 INTERVAL_S = 1  # the shortest interval there is
 TITLE = "^Parleon( - .*)?$"
 
@@ -121,6 +123,27 @@ class StoreTest(WineProgramCase):
                 self.assertEqual(self.quick_save.read_bytes(), expected)
                 process.kill()
                 process.wait()
+
+
+class ZipTest(WineProgramCase):
+    @unittest.skipUnless(ZIP, "PARLEON_WINDOWS_ZIP names no zip")
+    def test_the_unpacked_zip_types_and_saves_beside_itself(self) -> None:
+        shutil.unpack_archive(ZIP, self.session.folder / "unpacked")
+        (program,) = (self.session.folder / "unpacked").glob("*/parleon.exe")
+        self.quick_save = program.parent / "quicksave.txt"
+        self.quick_save.write_bytes(b"A \xe9\r\n")
+        self.wine.env["WINEPATH"] = ""  # nothing but what the zip holds
+        self.wine.store({"Way": "0", "TxtTime": "1"})
+        self.wine.start(program)
+        self.window = self.wine.find_window(TITLE)
+        self.press_in_program("ctrl+o")
+        self.session.press_f12()
+        self.assertEqual(self.typed(1)[:1], ["A é"])
+        self.stop_and_expect_silence()
+        self.quick_save.unlink()
+        self.press_in_program("ctrl+s")
+        wait_until(self.quick_save.exists, 10, "the quick-save file")
+        self.assertEqual(self.quick_save.read_bytes(), b"A \xe9\r\n")
 
 
 if __name__ == "__main__":
