@@ -1,0 +1,78 @@
+#include "platform/wayland/keymap_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/x11/key_text.h"
+
+namespace parleon {
+namespace {
+
+// XKB keycodes are evdev key codes plus 8; an X server takes no keycode above 255.
+constexpr std::uint32_t kXkbOffset = 8;
+constexpr std::uint32_t kHighestKey = 255 - kXkbOffset;
+
+std::string KeyName(std::uint32_t key) { return "<K" + std::to_string(key) + ">"; }
+
+}  // namespace
+
+std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
+                                       std::size_t keys_per_keymap) {
+  std::vector<KeymapStretch> stretches;
+  for (char32_t key : keys) {
+    if (stretches.empty()) stretches.emplace_back();
+    if (key == kEnterKey) {
+      stretches.back().keys.push_back(kReturnKey);
+      continue;
+    }
+    std::vector<char32_t>* characters = &stretches.back().characters;
+    auto found = std::ranges::find(*characters, key);
+    if (found == characters->end() && characters->size() == keys_per_keymap) {
+      characters = &stretches.emplace_back().characters;
+      found = characters->end();
+    }
+    if (found == characters->end()) {
+      characters->push_back(key);
+      found = characters->end() - 1;
+    }
+    stretches.back().keys.push_back(
+        KeyForCharacter(static_cast<std::size_t>(found - characters->begin())));
+  }
+  if (!stretches.empty() && stretches.back().characters.empty()) {
+    stretches.back().characters.push_back(U' ');
+  }
+  return stretches;
+}
+
+std::uint32_t KeyForCharacter(std::size_t index) {
+  const auto key = kHighestKey - static_cast<std::uint32_t>(index);
+  return key <= kReturnKey ? key - 1 : key;
+}
+
+std::string KeysymName(char32_t character) {
+  if (character == U'\t') return "Tab";
+  char name[16];
+  std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(character));
+  return name;
+}
+
+std::string KeymapText(std::span<const char32_t> characters) {
+  std::string keycodes =
+      "  " + KeyName(kReturnKey) + " = " + std::to_string(kReturnKey + kXkbOffset) + ";\n";
+  std::string symbols = "  key " + KeyName(kReturnKey) + " { [ Return ] };\n";
+  for (std::size_t index = 0; index < characters.size(); ++index) {
+    const std::uint32_t key = KeyForCharacter(index);
+    keycodes += "  " + KeyName(key) + " = " + std::to_string(key + kXkbOffset) + ";\n";
+    symbols += "  key " + KeyName(key) + " { [ " + KeysymName(characters[index]) + " ] };\n";
+  }
+  return "xkb_keymap {\n"
+         "xkb_keycodes \"parleon\" {\n  minimum = 8;\n  maximum = 255;\n" +
+         keycodes +
+         "};\n"
+         "xkb_types \"parleon\" { include \"complete\" };\n"
+         "xkb_compatibility \"parleon\" { include \"complete\" };\n"
+         "xkb_symbols \"parleon\" {\n" +
+         symbols + "};\n};\n";
+}
+
+}  // namespace parleon

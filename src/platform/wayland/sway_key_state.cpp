@@ -1,0 +1,53 @@
+#include "platform/wayland/sway_key_state.h"
+
+#include <QByteArray>
+
+namespace parleon {
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kUnbindTimeoutMs = 1000;
+
+}  // namespace
+
+std::unique_ptr<SwayKeyState> SwayKeyState::Connect() {
+  const QString path = qEnvironmentVariable("SWAYSOCK");
+  if (path.isEmpty()) return nullptr;
+  std::unique_ptr<SwayKeyState> state(new SwayKeyState);
+  state->socket_.connectToServer(path);
+  if (!state->socket_.waitForConnected(kConnectTimeoutMs)) return nullptr;
+  state->Write(kIpcSubscribe, kSubscribeBindings);
+  state->Write(kIpcRunCommand, kBindF12);
+  return state;
+}
+
+SwayKeyState::~SwayKeyState() {
+  if (socket_.state() != QLocalSocket::ConnectedState) return;
+  Write(kIpcRunCommand, kUnbindF12);
+  socket_.waitForBytesWritten(kUnbindTimeoutMs);
+  // The compositor runs the command before it answers; leaving earlier could drop it.
+  IsF12Down();  // what came before the answer
+  while (socket_.waitForReadyRead(kUnbindTimeoutMs)) {
+    reader_.Append(socket_.readAll().toStdString());
+    while (const std::optional<IpcMessage> message = reader_.Next()) {
+      if (message->type == kIpcRunCommand) return;
+    }
+  }
+}
+
+bool SwayKeyState::IsF12Down() {
+  reader_.Append(socket_.readAll().toStdString());
+  while (const std::optional<IpcMessage> message = reader_.Next()) {
+    if (const std::optional<F12Binding> binding = ReadF12Binding(*message)) {
+      *binding == F12Binding::kPress ? f12_.Press() : f12_.Release();
+    }
+  }
+  return f12_.PollDown();
+}
+
+void SwayKeyState::Write(std::uint32_t type, std::string_view payload) {
+  socket_.write(QByteArray::fromStdString(EncodeIpcMessage(type, payload)));
+  socket_.flush();
+}
+
+}  // namespace parleon

@@ -1,0 +1,104 @@
+#include "platform/wayland/keymap_plan.h"
+
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/x11/key_text.h"
+
+namespace parleon {
+namespace {
+
+using Keys = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t K0 = 247;  // the key of a keymap's first character, then down
+constexpr std::uint32_t K1 = 246;
+constexpr std::uint32_t K2 = 245;
+
+TEST(PlanKeymapsTest, EachCharacterHasOneKeyAndReturnItsOwn) {
+  const struct {
+    std::string text;
+    std::vector<char32_t> characters;
+    Keys keys;
+  } cases[] = {
+      {"abba{ENTER}", {U'a', U'b'}, {K0, K1, K1, K0, kReturnKey}},
+      {"é 😀{ENTER}x{ENTER}", {U'é', U' ', U'😀', U'x'}, {K0, K1, K2, kReturnKey, 244, kReturnKey}},
+      // Never a keymap of Return alone.
+      {"{ENTER}", {U' '}, {kReturnKey}},
+      {"{ENTER}{ENTER}", {U' '}, {kReturnKey, kReturnKey}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<KeymapStretch> stretches = PlanKeymaps(KeystrokeText(c.text));
+    ASSERT_EQ(stretches.size(), 1u) << c.text;
+    EXPECT_EQ(stretches[0].characters, c.characters) << c.text;
+    EXPECT_EQ(stretches[0].keys, c.keys) << c.text;
+  }
+  EXPECT_TRUE(PlanKeymaps(KeystrokeText("")).empty());
+}
+
+TEST(PlanKeymapsTest, MoreDistinctCharactersThanAKeymapHoldsTakeSeveralKeymaps) {
+  const std::vector<KeymapStretch> stretches = PlanKeymaps(KeystrokeText("abcdab{ENTER}c"), 3);
+  ASSERT_EQ(stretches.size(), 3u);
+  EXPECT_EQ(stretches[0].characters, (std::vector<char32_t>{U'a', U'b', U'c'}));
+  EXPECT_EQ(stretches[0].keys, (Keys{K0, K1, K2}));
+  EXPECT_EQ(stretches[1].characters, (std::vector<char32_t>{U'd', U'a', U'b'}));
+  EXPECT_EQ(stretches[1].keys, (Keys{K0, K1, K2, kReturnKey}));
+  EXPECT_EQ(stretches[2].characters, (std::vector<char32_t>{U'c'}));
+  EXPECT_EQ(stretches[2].keys, (Keys{K0}));
+
+  std::u32string many;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 2 * kKeysPerKeymap + 1; ++c) many += c;
+  const auto full = PlanKeymaps(std::vector<char32_t>(many.begin(), many.end()));
+  ASSERT_EQ(full.size(), 3u);
+  EXPECT_EQ(full[0].characters.size(), kKeysPerKeymap);
+  EXPECT_EQ(full[2].characters, (std::vector<char32_t>{many.back()}));
+}
+
+TEST(KeyForCharacterTest, EveryIndexHasItsOwnKeyAnXServerCanSee) {
+  std::set<std::uint32_t> keys;
+  for (std::size_t index = 0; index < kKeysPerKeymap; ++index) {
+    const std::uint32_t key = KeyForCharacter(index);
+    EXPECT_GE(key, 1u);
+    EXPECT_LE(key + 8, 255u);
+    EXPECT_NE(key, kReturnKey);
+    keys.insert(key);
+  }
+  EXPECT_EQ(keys.size(), kKeysPerKeymap);
+}
+
+TEST(KeysymNameTest, NamesTheCodePoint) {
+  EXPECT_EQ(KeysymName(U'a'), "U0061");
+  EXPECT_EQ(KeysymName(U'é'), "U00E9");
+  EXPECT_EQ(KeysymName(U'\u0301'), "U0301");  // combining acute accent
+  EXPECT_EQ(KeysymName(U'😀'), "U1F600");
+  EXPECT_EQ(KeysymName(U'\U0010FFFD'), "U10FFFD");
+  EXPECT_EQ(KeysymName(U'\t'), "Tab");
+}
+
+// The keymap as a compositor and its clients compile it: each key gives its character.
+TEST(KeymapTextTest, CompilesToTheCharactersOnTheirKeysAndReturnOnItsOwn) {
+  std::vector<char32_t> characters = {U'a', U'Z', U' ', U'é', U'€', U'\u0301', U'😀', U'\t'};
+  for (char32_t c = 0x4E00; characters.size() < kKeysPerKeymap; ++c) characters.push_back(c);
+  const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+      xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+  const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
+      xkb_keymap_new_from_string(context.get(), KeymapText(characters).c_str(),
+                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS),
+      xkb_keymap_unref);
+  ASSERT_NE(keymap, nullptr);
+  const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap.get()),
+                                                                     xkb_state_unref);
+  EXPECT_EQ(xkb_state_key_get_one_sym(state.get(), kReturnKey + 8), XKB_KEY_Return);
+  for (std::size_t index = 0; index < characters.size(); ++index) {
+    EXPECT_EQ(xkb_state_key_get_utf32(state.get(), KeyForCharacter(index) + 8),
+              static_cast<std::uint32_t>(characters[index]))
+        << index;
+  }
+}
+
+}  // namespace
+}  // namespace parleon
