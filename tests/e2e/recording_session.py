@@ -113,6 +113,9 @@ class RecordingSession:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+            for pipe in (process.stdin, process.stdout, process.stderr):
+                if pipe is not None:
+                    pipe.close()
 
     def close(self) -> None:
         self.end_processes()

@@ -33,7 +33,7 @@ ToggleChannel::ToggleChannel(std::unique_ptr<KeyState> f12) : f12_(std::move(f12
 }
 
 bool ToggleChannel::IsF12Down() {
-  const bool key_down = f12_->IsF12Down();
+  const bool key_down = f12_ && f12_->IsF12Down();
   return toggle_.PollDown() || key_down;
 }
 

@@ -12,7 +12,8 @@ namespace parleon {
 // The running program's end of "parleon --toggle", the command a desktop without global keys
 // for programs (GNOME, KDE) runs from a keyboard shortcut: a local socket in $XDG_RUNTIME_DIR,
 // held by the first instance that starts. Each toggle reads as one press and release of F12, so
-// it starts and stops sending as the key does. The key itself is asked of the state it wraps.
+// it starts and stops sending as the key does. The key itself is asked of the state it wraps,
+// if any.
 class ToggleChannel : public KeyState {
  public:
   explicit ToggleChannel(std::unique_ptr<KeyState> f12);

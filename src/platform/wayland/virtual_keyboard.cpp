@@ -55,15 +55,13 @@ std::unique_ptr<VirtualKeyboard> VirtualKeyboard::Open() {
   return keyboard;
 }
 
-bool VirtualKeyboard::Offered() { return Open() != nullptr; }
-
 VirtualKeyboard::~VirtualKeyboard() {
   if (display_ == nullptr) return;
   if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
   if (manager_ != nullptr) zwp_virtual_keyboard_manager_v1_destroy(manager_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
-  wl_display_flush(display_);
+  wl_display_roundtrip(display_);  // every key out before the connection closes
   wl_display_disconnect(display_);
 }
 
@@ -102,8 +100,10 @@ bool VirtualKeyboard::Flush() {
     }
   }
   wl_display_dispatch_pending(display_);
-  // A full buffer (EAGAIN) empties as the compositor reads it.
-  return (wl_display_flush(display_) >= 0 || errno == EAGAIN) && Connected();
+  // A full socket (EAGAIN) empties as the compositor reads it.
+  const bool flushed = wl_display_flush(display_) >= 0;
+  unsent_ = !flushed && errno == EAGAIN;
+  return (flushed || unsent_) && Connected();
 }
 
 bool VirtualKeyboard::Connected() const { return wl_display_get_error(display_) == 0; }

@@ -12,23 +12,33 @@ struct zwp_virtual_keyboard_v1;
 
 namespace parleon {
 
+// A keyboard whose keymap and keys a program gives. Each call returns false once the keyboard is
+// lost; keys go out at the next Flush.
+class KeymapKeyboard {
+ public:
+  virtual ~KeymapKeyboard() = default;
+  virtual bool UploadKeymap(const std::string& xkb_text) = 0;
+  virtual bool Tap(std::uint32_t key) = 0;  // presses and releases the evdev key
+  virtual bool Flush() = 0;
+  // Whether the last Flush left keys unsent because the compositor was not reading: flush again.
+  virtual bool Unsent() const = 0;
+};
+
 // One virtual keyboard on the compositor's seat, on a Wayland connection of its own, kept for the
 // program's life: a new keyboard loses its first key on a seat without another keyboard.
-class VirtualKeyboard {
+class VirtualKeyboard : public KeymapKeyboard {
  public:
   // The keyboard of the session's compositor, or nullptr when there is no Wayland display or it
   // offers no virtual keyboard.
   static std::unique_ptr<VirtualKeyboard> Open();
-  // Whether the session's compositor offers virtual keyboards at all.
-  static bool Offered();
-  ~VirtualKeyboard();
+  ~VirtualKeyboard() override;
   VirtualKeyboard(const VirtualKeyboard&) = delete;
   VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
-  // Each returns false once the connection is lost. Keys go out at the next Flush.
-  bool UploadKeymap(const std::string& xkb_text);
-  bool Tap(std::uint32_t key);  // presses and releases the evdev key
-  bool Flush();
+  bool UploadKeymap(const std::string& xkb_text) override;
+  bool Tap(std::uint32_t key) override;
+  bool Flush() override;
+  bool Unsent() const override { return unsent_; }
 
  private:
   VirtualKeyboard() = default;
@@ -39,6 +49,7 @@ class VirtualKeyboard {
   wl_seat* seat_ = nullptr;
   zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+  bool unsent_ = false;
 };
 
 }  // namespace parleon

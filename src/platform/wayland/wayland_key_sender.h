@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/boxes.h"
+#include "platform/stepped_key_sender.h"
+#include "platform/timer.h"
+#include "platform/wayland/virtual_keyboard.h"
+
+namespace parleon {
+
+// Types into the focused window of a Wayland compositor (and, under sway, into X11 windows
+// through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
+// so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
+// Between the steps: a quiet after each keymap, and a pace of keys the target's connection can
+// take. A lost connection is shown once and never ends the program.
+class WaylandKeySender : public SteppedKeySender {
+ public:
+  WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes);
+  ~WaylandKeySender() override;
+
+ private:
+  TypingSteps Type(std::string keys, TypingRun& run) override;
+
+  std::unique_ptr<KeymapKeyboard> keyboard_;
+  bool lost_ = false;
+};
+
+}  // namespace parleon

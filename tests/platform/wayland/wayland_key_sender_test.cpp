@@ -1,0 +1,146 @@
+#include "platform/wayland/wayland_key_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fakes.h"
+#include "platform/wayland/keymap_plan.h"
+
+namespace parleon {
+namespace {
+
+// Records what reaches the compositor: keymaps and keys with the moment their Flush sent them.
+class RecordingKeyboard : public KeymapKeyboard {
+ public:
+  explicit RecordingKeyboard(fakes::FakeClock& clock) : clock_(clock) {}
+  bool UploadKeymap(const std::string& xkb_text) override {
+    pending_.push_back({0, xkb_text});
+    return connected;
+  }
+  bool Tap(std::uint32_t key) override {
+    pending_.push_back({key, {}});
+    return connected;
+  }
+  bool Flush() override {
+    if (!connected) return false;
+    if (refuse_flushes > 0) {
+      --refuse_flushes;
+      return true;
+    }
+    for (Sent& sent : pending_) sent.at_ms = clock_.Now();
+    sent.insert(sent.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    return true;
+  }
+  bool Unsent() const override { return !pending_.empty(); }
+
+  struct Sent {
+    std::uint32_t key;  // 0 for a keymap
+    std::string keymap;
+    std::int64_t at_ms = 0;
+  };
+  std::vector<Sent> sent;
+  bool connected = true;
+  int refuse_flushes = 0;  // the compositor reads nothing for this many flushes
+
+ private:
+  fakes::FakeClock& clock_;
+  std::vector<Sent> pending_;
+};
+
+class WaylandKeySenderTest : public testing::Test {
+ protected:
+  WaylandKeySenderTest() {
+    auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
+    keyboard_ = keyboard.get();
+    sender_ = std::make_unique<WaylandKeySender>(std::move(keyboard), clock_, boxes_);
+  }
+  void TypeAll() {
+    while (sender_->Typing() && clock_.RunNextTick()) {
+    }
+  }
+
+  fakes::FakeClock clock_;
+  fakes::FakeBoxes boxes_;
+  RecordingKeyboard* keyboard_;
+  std::unique_ptr<WaylandKeySender> sender_;
+};
+
+TEST_F(WaylandKeySenderTest, KeysFollowTheirKeymapAfterAQuietAndArePaced) {
+  std::string many;  // more characters than a keymap holds: U+4E00 and on, in UTF-8
+  for (char32_t c = 0x4E00; c < 0x4E00 + kKeysPerKeymap + 10; ++c) {
+    many +=
+        {'\xE4', static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  sender_->Send("ab{ENTER}");
+  sender_->Send(many + "{ENTER}");
+  EXPECT_TRUE(keyboard_->sent.empty());  // nothing inside Send
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+
+  std::vector<std::uint32_t> keys;
+  int keymaps = 0;
+  std::int64_t keymap_at = 0;
+  std::int64_t last_at = -1000;
+  int keys_at_last = 0;
+  for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
+    if (sent.key == 0) {
+      ++keymaps;
+      keymap_at = sent.at_ms;
+      continue;
+    }
+    keys.push_back(sent.key);
+    EXPECT_GE(sent.at_ms - keymap_at, 20);
+    keys_at_last = sent.at_ms == last_at ? keys_at_last + 1 : 1;
+    EXPECT_LE(keys_at_last, 8);
+    EXPECT_TRUE(sent.at_ms == last_at || sent.at_ms - last_at >= 4) << sent.at_ms;
+    last_at = sent.at_ms;
+  }
+  EXPECT_EQ(keymaps, 3);  // one for the first message, two for the second
+  EXPECT_EQ(keys.size(), 3u + kKeysPerKeymap + 10 + 1);
+  EXPECT_EQ(keys[2], kReturnKey);
+  EXPECT_EQ(keys.back(), kReturnKey);
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(WaylandKeySenderTest, KeysTheCompositorDidNotReadYetAreSentBeforeTypingEnds) {
+  sender_->Send("a{ENTER}");
+  clock_.Advance(21);  // the keymap is out
+  keyboard_->refuse_flushes = 3;
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+  ASSERT_EQ(keyboard_->sent.size(), 3u);
+  EXPECT_EQ(keyboard_->sent.back().key, kReturnKey);
+}
+
+TEST_F(WaylandKeySenderTest, AStopEndsTheTypingBetweenTwoSteps) {
+  sender_->Send(std::string(100, 'a') + "{ENTER}");
+  sender_->Send("next{ENTER}");
+  clock_.Advance(30);
+  const std::size_t typed = keyboard_->sent.size();
+  ASSERT_GT(typed, 1u);
+  sender_->Stop();
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(keyboard_->sent.size(), typed);
+}
+
+TEST_F(WaylandKeySenderTest, ALostConnectionIsShownOnceAndEndsTyping) {
+  sender_->Send("abc{ENTER}");
+  clock_.Advance(21);
+  keyboard_->connected = false;
+  TypeAll();
+  sender_->Send("more{ENTER}");
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(boxes_.errors,
+            std::vector<std::string>{
+                "Typing stopped: the connection to the Wayland compositor was lost."});
+}
+
+}  // namespace
+}  // namespace parleon
