@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/display_check.h"
 #include "platform/qt/make_platform.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/toggle_channel.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
   const parleon::CommandLine command_line = parleon::ReadCommandLine(arguments);
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
   if (command_line.command == parleon::Command::kExit) return command_line.status;
+  if (command_line.command == parleon::Command::kToggle) {
+    QCoreApplication app(argc, argv);
+    const std::string problem = parleon::SendToggle();
+    std::fputs(problem.c_str(), stderr);
+    return problem.empty() ? 0 : 1;
+  }
 
   if (const auto missing = parleon::MissingDisplay(std::getenv)) {
     std::fputs(missing->c_str(), stderr);

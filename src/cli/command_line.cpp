@@ -20,6 +20,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--help", "show this help and exit", Command::kExit, HelpText},
     {"--version", "show the version and exit", Command::kExit, VersionText},
+    {"--toggle", "start or stop sending in the running Parleon", Command::kToggle, nullptr},
 };
 
 std::string HelpText() {

@@ -36,6 +36,14 @@ TEST(CommandLineTest, HelpListsEveryOptionOnOneScreen) {
   EXPECT_LE(count, 24);
   EXPECT_NE(line.text.find("\n  --help "), std::string::npos) << line.text;
   EXPECT_NE(line.text.find("\n  --version "), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find("\n  --toggle "), std::string::npos) << line.text;
+}
+
+TEST(CommandLineTest, ToggleAsksTheRunningInstanceAndPrintsNothingYet) {
+  const CommandLine line = Read({"--toggle"});
+  EXPECT_EQ(line.command, Command::kToggle);
+  EXPECT_EQ(line.text, "");
+  EXPECT_EQ(line.status, 0);
 }
 
 TEST(CommandLineTest, AnyOtherArgumentIsAOneLineErrorWithStatus2) {
