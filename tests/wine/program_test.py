@@ -98,6 +98,35 @@ class SendingTest(WineProgramCase):
         self.stop_and_expect_silence()
 
 
+class HeldKeysTest(WineProgramCase):
+    """Keys the user holds while a message is typed change nothing in it."""
+
+    def test_a_held_shift_does_not_change_the_case(self) -> None:
+        self.start_program(["abc 1"], {"Way": "0", "TxtTime": "1"})
+        self.session.press_f12()
+        self.session.xdotool("keydown", "Shift_L")
+        lines = self.typed(2)
+        self.session.xdotool("keyup", "Shift_L")
+        self.assertEqual(lines[:2], ["abc 1", "abc 1"])
+        self.stop_and_expect_silence()
+
+    def test_releasing_alt_after_alt_s_opens_no_menu_in_the_target(self) -> None:
+        # The target's menu bar would take the keys typed after it.
+        self.start_program(["abc"], {"Way": "0", "TxtTime": "1"})
+        self.session.press_f12()
+        self.typed(1)
+        self.stop_and_expect_silence()  # the Start button's caption now has its mnemonic
+        before = len(self.target.lines())
+        self.wine.focus(self.window)
+        self.session.xdotool("keydown", "Alt_L", "key", "s")
+        wait_until(lambda: self.title() == "Parleon - Started", 5, "the start")
+        self.target.focus()
+        self.typed(before + 1)  # typed while Alt is held
+        self.session.xdotool("keyup", "Alt_L")
+        self.assertEqual(self.typed(before + 3)[before:before + 3], ["abc", "abc", "abc"])
+        self.stop_and_expect_silence()
+
+
 class StoreTest(WineProgramCase):
     def test_first_run_stores_the_defaults_and_closing_stores_the_interval(self) -> None:
         process = self.start_program([])
