@@ -21,6 +21,8 @@ COMBINING_AND_SCRIPTS = ("e\u0301 a\u0308\u0323 👩‍💻 🇩🇪 👍🏿 Ε
 class SenderCase(unittest.TestCase):
     """Each test gets its own sway with a focused target."""
 
+    send_keys = SEND_KEYS  # the driver that types
+
     def setUp(self) -> None:
         self.session = SwaySession()
         self.addCleanup(self.session.close)
@@ -36,7 +38,7 @@ class SenderCase(unittest.TestCase):
             path = self.session.folder / f"message{index}.txt"
             path.write_bytes(message.encode("utf-8"))
             files.append(str(path))
-        return self.session.run([SEND_KEYS, *files], text=True).stdout.splitlines()
+        return self.session.run([self.send_keys, *files], text=True).stdout.splitlines()
 
     def expect_lines(self, expected: list[str]) -> None:
         try:
