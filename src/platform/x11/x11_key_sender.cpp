@@ -52,7 +52,7 @@ constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
 constexpr int kPingPollMs = 1;
 
 // Keys pressed in one step: few enough that the event loop is back within a few milliseconds.
-constexpr std::size_t kStrokesPerStep = 200;
+constexpr std::size_t kStrokesPerStep = 100;
 constexpr int kBetweenStepsMs = 1;
 
 bool IsDown(const std::array<char, 32>& keys, int keycode) {
