@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs every benchmark against one release build and prints one table of figures.
 
-usage: bench.py BUILD_FOLDER [STAGE...]   (stages: scale startup idle typing timing; all by default)
+usage: bench.py BUILD_FOLDER [STAGE...]   (stages: scale startup idle typing timing long; all by
+default)
 
 Everything runs under an X server of its own (Xvfb), so the desktop in use is never touched.
 The figures are measured, never asserted: a missed goal is shown in the table, not raised.
@@ -27,7 +28,7 @@ from typing import Iterator
 HERE = Path(__file__).resolve().parent
 sys.dont_write_bytecode = True  # leaves no cache in the tests' folder
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-from x11_session import Session  # noqa: E402  (the end-to-end tests' X session)
+from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6
@@ -321,14 +322,22 @@ def busy_cores() -> Iterator[None]:
             stop(loop)
 
 
+def ready_to_send(session: Session, build: Path, messages: list[str]) -> str:
+    """The program with the messages loaded, top to bottom every second, and the terminal
+    focused, so that F12 starts it; its window."""
+    window = window_of(session, start_parleon(session, build, messages, way=0, delay=0,
+                                              interval="1"))
+    session.focus(window)
+    session.xdotool("key", "ctrl+o")  # Load Quick Save
+    session.focus(session.target_window)
+    return window
+
+
 def send_ticks(build: Path) -> list[float]:
     """Arrival times of TICKS messages sent every second into the terminal."""
     with Session() as session:
         session.open_terminal()
-        parleon = start_parleon(session, build, ["tick"], way=0, delay=0, interval="1")
-        session.focus(window_of(session, parleon))
-        session.xdotool("key", "ctrl+o")  # Load Quick Save
-        session.focus(session.target_window)
+        ready_to_send(session, build, ["tick"])
         session.press_f12()
         lines = wait_for(session, TICKS, timeout_s=TICKS + 30)
         session.press_f12()
@@ -470,10 +479,125 @@ def bench_scale(build: Path, _: Path) -> list[Row]:
 
 
 # ---------------------------------------------------------------------------------------------
+# (f) Long messages through the real program: responsiveness, stop, speed
+
+LONG_MESSAGES = {
+    "2,000 CJK": "".join(chr(0x4E00 + i) for i in range(2000)),  # none on a US key
+    "5,000 ASCII": ("The quick brown fox jumps over the lazy dog, 0123456789! " * 90)[:5000],
+}
+STALL_PROBE_S = {"2,000 CJK": 12, "5,000 ASCII": 5}  # three messages or more, each
+STOP_RUNS = 5
+F12_TAP_S = 0.15
+
+
+def ping_probe(build: Path) -> Path:
+    return build / "bench" / "parleon_bench_ping_probe"
+
+
+def typed_chunks(session: Session) -> list[tuple[float, bytes]]:
+    """Every read of the terminal's keys, without what F12 itself sent."""
+    try:
+        chunks = session.chunks_with_times()
+    except json.JSONDecodeError:  # read while the recorder was writing a record
+        time.sleep(0.01)
+        chunks = session.chunks_with_times()
+    return [(t, chunk.replace(F12_SEQUENCE, b"")) for t, chunk in chunks]
+
+
+def typing_speeds(chunks: list[tuple[float, bytes]], length: int) -> list[float]:
+    """Characters per second of each whole message: from its first key to its Enter."""
+    speeds, start = [], None
+    for t, chunk in chunks:
+        if not chunk:
+            continue
+        start = t if start is None else start
+        if b"\r" in chunk:
+            speeds.append(length * 1000.0 / (t - start))
+            start = None
+    return speeds
+
+
+def program_run(build: Path, message: str, probe_s: int,
+                sending: bool = True) -> tuple[float, list[float]]:
+    """The longest round trip of a ping to the main window while it sends the message every
+    second (or, not sending, sits idle), and the typing speed of each message."""
+    with Session() as session:
+        session.open_terminal(chunks=True)
+        window = ready_to_send(session, build, [message])
+        probe = session.spawn([str(ping_probe(build)), window, str(probe_s)],
+                              stdout=subprocess.PIPE, text=True)
+        if sending:
+            session.press_f12()
+        pings, _ = probe.communicate(timeout=probe_s + 30)
+        if sending:
+            session.press_f12()
+        time.sleep(SETTLE_S)
+        chunks = typed_chunks(session)
+    round_trips = [float(line.split()[1]) for line in pings.splitlines()]
+    return max(round_trips, default=math.inf), typing_speeds(chunks, len(message))
+
+
+def driver_speed(build: Path, folder: Path, message: str) -> float:
+    """The typing speed of the message through the end-to-end tests' driver."""
+    message_file = folder / "long-message.txt"
+    message_file.write_text(message + "{ENTER}", encoding="utf-8")
+    with Session() as session:
+        session.open_terminal(chunks=True)
+        session.run([str(send_keys(build)), str(message_file)], timeout=60)
+        time.sleep(SETTLE_S)
+        return typing_speeds(typed_chunks(session), len(message))[0]
+
+
+def stop_times(build: Path, message: str) -> list[float]:
+    """Milliseconds from the release of an F12 tapped in the middle of the message to the last
+    key that arrived; the release counts from before xdotool is started, an upper bound."""
+    times = []
+    with Session() as session:
+        session.open_terminal(chunks=True)
+        ready_to_send(session, build, [message])
+        for _ in range(STOP_RUNS):
+            typed_before = sum(len(chunk) for _, chunk in typed_chunks(session))
+            session.press_f12()
+            deadline = time.monotonic() + 20
+            while (sum(len(chunk) for _, chunk in typed_chunks(session)) < typed_before + 600
+                   and time.monotonic() < deadline):
+                time.sleep(0.01)
+            session.xdotool("keydown", "F12")
+            time.sleep(F12_TAP_S)
+            released = now_ms()
+            session.xdotool("keyup", "F12")
+            time.sleep(1.5)  # past the interval, so that a tick would have typed
+            last_key = max(t for t, chunk in typed_chunks(session) if chunk)
+            times.append(last_key - released)
+    return times
+
+
+def bench_long_messages(build: Path, folder: Path) -> list[Row]:
+    rows = []
+    # The probe's own floor on this machine: the longest round trip to the idle window.
+    idle, _ = program_run(build, "idle", STALL_PROBE_S["5,000 ASCII"], sending=False)
+    for label, message in LONG_MESSAGES.items():
+        stall, speeds = program_run(build, message, STALL_PROBE_S[label])
+        rows.append(Row(f"long messages: longest UI stall while sending {label} every second "
+                        f"(ping round trip), vs the idle window, ms", f"{stall:.1f}",
+                        f"{idle:.1f}", "-", "< 20", verdict(stall < 20.0)))
+        program_speed = statistics.median(speeds) if speeds else math.nan
+        driver = driver_speed(build, folder, message)
+        rows.append(Row(f"long messages: chars/s of {label} through the program's tick "
+                        f"({len(speeds)} messages), vs the driver", f"{program_speed:.0f}",
+                        f"{driver:.0f}", ratio_text(program_speed / driver)))
+    times = sorted(stop_times(build, LONG_MESSAGES["2,000 CJK"]))
+    rows.append(Row(f"long messages: F12 release to the last key, 2,000 CJK, median / max of "
+                    f"{len(times)}, ms", f"{statistics.median(times):.0f} / {times[-1]:.0f}",
+                    "-", "-", "< 150", verdict(times[-1] < 150.0)))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
 
 
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
-          "typing": bench_typing, "timing": bench_timing}
+          "typing": bench_typing, "timing": bench_timing, "long": bench_long_messages}
 
 
 def main() -> int:
