@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs every benchmark against one release build and prints one table of figures.
 
-usage: bench.py BUILD_FOLDER [STAGE...]   (stages: scale startup idle typing timing long; all by
-default)
+usage: bench.py BUILD_FOLDER [STAGE...]
+       (stages: scale startup idle typing wayland timing long; all by default)
 
-Everything runs under an X server of its own (Xvfb), so the desktop in use is never touched.
+Everything runs under a display server of its own (Xvfb, or a headless sway for the Wayland
+stage), so the desktop in use is never touched.
 The figures are measured, never asserted: a missed goal is shown in the table, not raised.
 """
 
@@ -28,6 +29,7 @@ from typing import Iterator
 HERE = Path(__file__).resolve().parent
 sys.dont_write_bytecode = True  # leaves no cache in the tests' folder
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+from sway_session import SwaySession  # noqa: E402  (the end-to-end tests' sway session)
 from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
@@ -287,6 +289,42 @@ def bench_typing(build: Path, folder: Path) -> list[Row]:
                     f"{worst_batch:.1f}", "-", "-", "<= 2 (change + restore)",
                     verdict(worst_batch <= 2.0)))
     return rows
+
+
+def type_corpus_under_sway(build: Path, command: list[str], lines: list[str],
+                           text: bytes = b"") -> TypingRun:
+    """The corpus typed into foot under a headless sway: how many lines came exact, how fast."""
+    with SwaySession(str(build / "tests" / "e2e" / "parleon_seat_keyboard")) as session:
+        session.open_terminal()
+        start = now_ms()
+        session.run(command, input=text, timeout=300)
+        typed = settle(session)
+    texts = [line.decode("utf-8", "replace") for _, line in typed]
+    exact = sum((collections.Counter(lines) & collections.Counter(texts)).values())
+    elapsed_s = (typed[-1][0] - start) / 1000.0 if typed else math.inf
+    return TypingRun(exact, sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
+
+
+def bench_wayland(build: Path, folder: Path) -> list[Row]:
+    lines = corpus()
+    message_files = []
+    for index, line in enumerate(lines):
+        message_files.append(folder / f"wayland-{index:02}.txt")
+        message_files[-1].write_text(line + "{ENTER}", encoding="utf-8")
+    sender = build / "tests" / "e2e" / "parleon_wayland_send_keys"
+    parleon = type_corpus_under_sway(build, [str(sender), *map(str, message_files)], lines)
+    wtype = type_corpus_under_sway(build, ["wtype", "-"], lines,
+                                   "".join(line + "\n" for line in lines).encode("utf-8"))
+
+    def exact(run: TypingRun) -> str:
+        return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
+
+    return [
+        Row("wayland: lines exact into foot, vs wtype", exact(parleon), exact(wtype), "-",
+            "100 %", verdict(parleon.exact_lines == len(lines))),
+        Row("wayland: chars/s whole corpus, vs wtype", f"{parleon.chars_per_s:.0f}",
+            f"{wtype.chars_per_s:.0f}", ratio_text(parleon.chars_per_s / wtype.chars_per_s)),
+    ]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -597,7 +635,8 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
 
 
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
-          "typing": bench_typing, "timing": bench_timing, "long": bench_long_messages}
+          "typing": bench_typing, "wayland": bench_wayland, "timing": bench_timing,
+          "long": bench_long_messages}
 
 
 def main() -> int:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds what the benchmarks need (a release build in build/bench), runs every benchmark under an
-# X server of its own and prints one table of figures. Measures only: nothing here fails on a
-# missed goal, and the tests never run it. Arguments pick stages: scale startup idle typing timing
-# long.
+# Builds what the benchmarks need (a release build in build/bench), runs every benchmark under a
+# display server of its own and prints one table of figures. Measures only: nothing here fails on
+# a missed goal, and the tests never run it. Arguments pick stages: scale startup idle typing
+# wayland timing long.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
@@ -12,7 +12,8 @@ log=$build/build.log
 mkdir -p "$build"
 # parleon_send_keys, the end-to-end tests' driver, types through the program's own key sender.
 targets=(parleon parleon_send_keys parleon_bench_scale parleon_bench_minimal_window
-  parleon_bench_startup parleon_bench_keymap_watch parleon_bench_ping_probe)
+  parleon_bench_startup parleon_bench_keymap_watch parleon_bench_ping_probe
+  parleon_wayland_send_keys parleon_seat_keyboard)
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLEON_BUILD_BENCH=ON &&
   cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
   cat "$log"

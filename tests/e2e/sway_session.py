@@ -36,8 +36,8 @@ default_border none
 class SeatKeyboard:
     """The seat's keyboard, worked one key at a time through the helper program."""
 
-    def __init__(self, session: "SwaySession") -> None:
-        self.process = session.spawn([SEAT_KEYBOARD], stdin=subprocess.PIPE,
+    def __init__(self, session: "SwaySession", helper: str) -> None:
+        self.process = session.spawn([helper], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "ready":
             raise RuntimeError("the seat keyboard did not start")
@@ -56,7 +56,7 @@ class SeatKeyboard:
 
 
 class SwaySession(RecordingSession):
-    def __init__(self) -> None:
+    def __init__(self, seat_keyboard: str = SEAT_KEYBOARD) -> None:
         super().__init__()
         self.sway_folder = Path(tempfile.mkdtemp(prefix="parleon-sway-"))
         try:
@@ -64,7 +64,7 @@ class SwaySession(RecordingSession):
             self.env.update(WAYLAND_DISPLAY=str(self.wayland_socket()),
                             SWAYSOCK=str(self.ipc_socket()),
                             QT_QPA_PLATFORM="wayland", GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
-            self.keyboard = SeatKeyboard(self)
+            self.keyboard = SeatKeyboard(self, seat_keyboard)
         except BaseException:
             self.close()
             raise

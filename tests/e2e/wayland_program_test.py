@@ -86,6 +86,21 @@ class WaylandProgramTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr),
                          (1, "parleon: Parleon is not running\n"))
 
+    def test_without_sway_ipc_the_first_start_says_once_how_to_get_f12(self) -> None:
+        env = {key: value for key, value in self.session.env.items() if key != "SWAYSOCK"}
+
+        def windows_after_start() -> int:
+            process = self.session.spawn([str(self.program)], cwd=self.session.folder, env=env)
+            self.session.wait_window(process.pid)
+            time.sleep(1)  # a box comes once the main window is up
+            count = sum(window["pid"] == process.pid for window in self.session.windows())
+            process.terminate()
+            process.wait(timeout=10)
+            return count
+
+        self.assertEqual(windows_after_start(), 2)  # the main window and the box
+        self.assertEqual(windows_after_start(), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
