@@ -52,13 +52,7 @@ class StartUpTest(unittest.TestCase):
         self.assertIn("DISPLAY", result.stderr)
 
     def test_keys_a_killed_run_left_down_are_released_at_the_next_start(self) -> None:
-        session = Session()
-        self.addCleanup(session.close)
-        session.open_terminal()
-        keyboard = KeyboardState(session.display)
-        self.addCleanup(keyboard.close)
-        program = session.install_program(Path(PROGRAM), ["A" * 200_000])
-        session.seed_settings(way=0, delay=0, interval="1")
+        session, keyboard, program = self.long_message_session()
         for _ in range(5):  # a kill can fall between two keys
             killed = self.start(session, program)
             session.press_f12()
@@ -72,6 +66,27 @@ class StartUpTest(unittest.TestCase):
 
         self.start(session, program)
         self.assertEqual(keyboard.keys_down(), [])
+
+    def test_a_termination_signal_in_the_middle_of_a_message_leaves_no_key_down(self) -> None:
+        session, keyboard, program = self.long_message_session()
+        process = self.start(session, program)
+        session.press_f12()
+        wait_until(lambda: keyboard.keys_down() != [], 20, "a key held while typing")
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertEqual(keyboard.keys_down(), [])
+
+    def long_message_session(self) -> tuple[Session, KeyboardState, Path]:
+        """A session with a terminal, its keyboard state and the program beside one message that
+        takes seconds to type, sent at interval 1 s."""
+        session = Session()
+        self.addCleanup(session.close)
+        session.open_terminal()
+        keyboard = KeyboardState(session.display)
+        self.addCleanup(keyboard.close)
+        program = session.install_program(Path(PROGRAM), ["A" * 200_000])
+        session.seed_settings(way=0, delay=0, interval="1")
+        return session, keyboard, program
 
     def start(self, session: Session, program: Path) -> subprocess.Popen:
         """Starts the program and loads its quick-save file, the terminal keeping the focus."""
