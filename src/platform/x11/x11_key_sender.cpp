@@ -182,7 +182,8 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
   const auto levels = static_cast<int>(view.spare_level_mods.size());
   bool first_change = true;
   for (const SpareBatch& batch : PlanSpareBatches(missing, spares, levels)) {
-    if (connection_.lost() || run.stopped) break;
+    if (connection_.lost()) co_return;  // nothing can be given back any more
+    if (run.stopped) break;
     bool spares_ready = true;
     if (!batch.keys.empty()) {
       if (std::exchange(first_change, false) && target_.needs_first_key) {
@@ -362,8 +363,10 @@ TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, std::chrono::m
   bool caught_up = false;
   if (ping_->Send()) {
     const auto deadline = std::chrono::steady_clock::now() + kPingTimeout;
-    while (!(caught_up = ping_->Answered()) && !run.closing &&
-           std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
+      caught_up = ping_->Answered();
+      if (caught_up || run.closing || connection_.lost()) break;
+      if (std::chrono::steady_clock::now() >= deadline) break;
       co_yield kPingPollMs;
     }
     ping_->Finish();
