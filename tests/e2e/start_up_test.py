@@ -53,15 +53,10 @@ class StartUpTest(unittest.TestCase):
 
     def test_keys_a_killed_run_left_down_are_released_at_the_next_start(self) -> None:
         session, keyboard, program = self.long_message_session()
-        for _ in range(5):  # a kill can fall between two keys
-            killed = self.start(session, program)
-            session.press_f12()
-            # Shift and A go down and up again and again while the message is typed.
-            wait_until(lambda: keyboard.keys_down() != [], 20, "a key held while typing")
-            killed.send_signal(signal.SIGKILL)
-            killed.wait(timeout=10)
-            if keyboard.keys_down():
-                break
+        # A run killed in the middle of a step of its typing leaves that step's keys down on the
+        # synthetic keyboard. The steps are too short for a kill to hit one reliably, so xdotool,
+        # which presses through the same keyboard and ends without releasing, leaves them.
+        session.xdotool("keydown", "shift", "a")
         self.assertNotEqual(keyboard.keys_down(), [], "nothing was left down to release")
 
         self.start(session, program)
