@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ constexpr int kLoadedMessages = 100'000;
 class NullKeySender : public KeySender {
  public:
   void Send(std::string_view keys) override { benchmark::DoNotOptimize(keys.data()); }
+  void Stop() override {}
+  bool Typing() const override { return false; }
+  void SetIdleHandler(std::function<void()>) override {}
 };
 
 std::string MessageText(int index) {
