@@ -9,8 +9,10 @@
 #include "platform/display_check.h"
 #include "platform/qt/make_platform.h"
 #include "platform/qt/termination_signals.h"
-#include "platform/qt/toggle_channel.h"
 #include "ui/main_window.h"
+#ifndef _WIN32
+#include "platform/qt/toggle_channel.h"
+#endif
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -18,10 +20,16 @@ int main(int argc, char** argv) {
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
   if (command_line.command == parleon::Command::kExit) return command_line.status;
   if (command_line.command == parleon::Command::kToggle) {
+#ifdef _WIN32
+    std::fputs("parleon: --toggle is not needed on Windows, where F12 works in every window\n",
+               stderr);
+    return 2;
+#else
     QCoreApplication app(argc, argv);
     const std::string problem = parleon::SendToggle();
     std::fputs(problem.c_str(), stderr);
     return problem.empty() ? 0 : 1;
+#endif
   }
 
   if (const auto missing = parleon::MissingDisplay(std::getenv)) {
