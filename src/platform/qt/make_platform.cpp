@@ -42,12 +42,12 @@ constexpr std::string_view kToggleCommandText =
     "add a keyboard shortcut for F12 in the desktop's keyboard settings that runs this command:"
     "\n\n";
 
-// Tells the user once, the first time the program starts on such a desktop, how F12 can reach
-// it; a marker file remembers that it has been said.
-bool FirstStartWithoutF12() {
+// Whether this is the first time the program has something to say about the desktop; a marker
+// file remembers that it has been said, so it is said once.
+bool FirstDesktopNotice() {
   const QString folder =
       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/parleon";
-  QFile marker(folder + "/toggle-command-shown");
+  QFile marker(folder + "/desktop-notice-shown");
   if (marker.exists()) return false;
   QDir().mkpath(folder);
   marker.open(QIODevice::WriteOnly);
@@ -59,7 +59,10 @@ bool FirstStartWithoutF12() {
 // F12 comes from the X server, from sway's IPC, or else only through "parleon --toggle".
 void ChooseLinuxBackend(Platform& platform) {
   std::unique_ptr<KeyState> f12;
-  std::string notice;
+  std::string notice;  // what the user should know about this desktop, paragraph by paragraph
+  const auto tell = [&notice](std::string_view paragraph) {
+    notice.append(notice.empty() ? "" : "\n\n").append(paragraph);
+  };
   if (QGuiApplication::platformName() != "wayland") {
     platform.key_sender = std::make_unique<X11KeySender>(*platform.timers, *platform.boxes);
     f12 = std::make_unique<X11KeyState>();
@@ -69,17 +72,16 @@ void ChooseLinuxBackend(Platform& platform) {
                                                                *platform.timers, *platform.boxes);
     } else {
       platform.key_sender = std::make_unique<X11KeySender>(*platform.timers, *platform.boxes);
-      notice = kNoVirtualKeyboardText;
+      tell(kNoVirtualKeyboardText);
     }
     f12 = SwayKeyState::Connect();
-    if (!f12 && FirstStartWithoutF12()) {
-      if (!notice.empty()) notice += "\n\n";
-      notice += std::string(kToggleCommandText) +
-                QCoreApplication::applicationFilePath().toStdString() + " --toggle";
+    if (!f12) {
+      tell(std::string(kToggleCommandText) + QCoreApplication::applicationFilePath().toStdString() +
+           " --toggle");
     }
   }
   platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
-  if (notice.empty()) return;
+  if (notice.empty() || !FirstDesktopNotice()) return;
   // Once the main window is up: no window comes before it.
   QTimer::singleShot(0, [&boxes = *platform.boxes, notice] { boxes.ShowError(notice); });
 }
