@@ -15,9 +15,9 @@ namespace {
 // Programs under wine: their windows' class is the program's file name. Measured with wine 8:
 // wine gives a keycode a Windows key only when it reads the keymap again after a change, from a
 // pool of spare virtual keys that held 7 keycodes; a program that has not yet been sent a key is
-// not told of the first change; and it turns keys into characters, with the keymap it then has,
-// up to some 80 ms after it has answered a ping.
-constexpr TargetProfile kWine{7, true, std::chrono::milliseconds(150)};
+// not told of the first change; and it answers a ping before it has turned the keys before into
+// characters, which it then does with the keymap it has by then, at some 4.4 ms a key.
+constexpr TargetProfile kWine{7, true, std::chrono::microseconds(6000)};
 
 bool EndsWithExe(std::string_view name) {
   constexpr std::string_view kSuffix = ".exe";

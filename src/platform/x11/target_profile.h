@@ -15,8 +15,8 @@ struct TargetProfile {
   std::size_t max_spare_keys = std::numeric_limits<std::size_t>::max();
   // Whether the window must have been sent a key before it hears of keymap changes.
   bool needs_first_key = false;
-  // The least time it needs after the keys of a batch, whether it answers a ping or not.
-  std::chrono::milliseconds settle{0};
+  // The time it takes for each key, also after it has answered a ping.
+  std::chrono::microseconds per_key{0};
   friend bool operator==(const TargetProfile&, const TargetProfile&) = default;
 };
 

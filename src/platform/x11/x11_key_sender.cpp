@@ -90,9 +90,9 @@ class X11KeySender::Typist {
                             std::vector<std::string_view>& failures, const TypingRun& run);
   bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
   TypingSteps SendFirstKey(const ModifierKeys& modifier_keys, const TypingRun& run);
-  TypingSteps WaitForTarget(std::size_t keys, std::chrono::milliseconds least,
-                            const TypingRun& run);
+  TypingSteps WaitForTarget(std::size_t keys, const TypingRun& run);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
+  void CountSent(std::size_t strokes);
   std::array<char, 32> KeysDown();
   std::uint32_t NumLockMask() const;
 
@@ -105,6 +105,8 @@ class X11KeySender::Typist {
   bool keymap_stale_ = true;
   std::optional<TargetPing> ping_;
   TargetProfile target_;  // of the window typed into
+  // When a target slower than its ping says will have worked through the keys sent so far.
+  std::chrono::steady_clock::time_point target_done_;
 };
 
 X11KeySender::Typist::Typist() : display_(connection_.display()) {
@@ -189,7 +191,7 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
       if (std::exchange(first_change, false) && target_.needs_first_key) {
         co_yield SendFirstKey(view.modifier_keys, run);
       }
-      if (!mapped.empty()) co_yield WaitForTarget(typed_before, target_.settle, run);
+      if (!mapped.empty()) co_yield WaitForTarget(typed_before, run);
       // A stop during the wait leaves only the spare keycodes to give back.
       const auto wanted = run.stopped ? std::span<const SpareKey>() : std::span(batch.keys);
       spares_ready = MapSpares(mapped, wanted);
@@ -219,7 +221,7 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
     begin = batch.end;
   }
   if (mapped.empty()) co_return;
-  co_yield WaitForTarget(typed_before, target_.settle, run);
+  co_yield WaitForTarget(typed_before, run);
   if (!MapSpares(mapped, {})) failures.push_back(kRemapFailedText);
 }
 
@@ -346,19 +348,19 @@ bool X11KeySender::Typist::MapSpares(std::span<const SpareKey> mapped,
 }
 
 // Shift alone, which types nothing, for a target that hears of keymap changes only once it has
-// been sent a key; the change waits as long as after a batch (sooner, wine missed it).
+// been sent a key; the change waits until the target has taken it in.
 TypingSteps X11KeySender::Typist::SendFirstKey(const ModifierKeys& modifier_keys,
                                                const TypingRun& run) {
   const int shift = modifier_keys[0];
   if (shift == 0) co_return;
   XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), True, CurrentTime);
   XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), False, CurrentTime);
-  co_yield WaitForTarget(0, target_.settle, run);
+  CountSent(1);
+  co_yield WaitForTarget(0, run);
 }
 
-// Waits until the target has taken in the keys sent so far, and at least `least` after that.
-TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, std::chrono::milliseconds least,
-                                                const TypingRun& run) {
+// Waits until the target has taken in the keys sent so far.
+TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, const TypingRun& run) {
   XSync(display_, False);
   bool caught_up = false;
   if (ping_->Send()) {
@@ -371,8 +373,10 @@ TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, std::chrono::m
     }
     ping_->Finish();
   }
-  const auto pause = std::max<std::chrono::microseconds>(
-      least, caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
+  const auto backlog = std::max(std::chrono::steady_clock::duration::zero(),
+                                target_done_ - std::chrono::steady_clock::now());
+  const auto pause =
+      backlog + (caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
   co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
 }
 
@@ -382,6 +386,12 @@ void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
     XTestFakeKeyEvent(display_, static_cast<unsigned int>(event.keycode), event.press, CurrentTime);
   }
   XFlush(display_);  // the keys go out before the event loop runs again
+  CountSent(strokes.size());
+}
+
+void X11KeySender::Typist::CountSent(std::size_t strokes) {
+  const auto now = std::chrono::steady_clock::now();
+  target_done_ = std::max(target_done_, now) + target_.per_key * strokes;
 }
 
 X11KeySender::X11KeySender(TimerFactory& timers, Boxes& boxes)
