@@ -14,7 +14,7 @@ constexpr std::string_view kTypingRefused =
 
 // Keystrokes handed over in one step: few enough that the event loop is back within a few
 // milliseconds.
-constexpr std::size_t kStrokesPerStep = 100;
+constexpr std::size_t kStrokesPerStep = 50;
 constexpr int kBetweenStepsMs = 1;
 
 HKL ForegroundLayout() {
