@@ -37,4 +37,4 @@ cmake --build build/windows -j "$jobs"
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
 zip=$(bash scripts/windows-zip.sh | tail -n 1)
 PARLEON_WINDOWS_ZIP=$zip PARLEON_WM_CHAR_LOG=build/windows/tests/targets/parleon_wm_char_log.exe \
-  python3 tests/wine/program_test.py -v ZipTest
+  python3 tests/wine/wine_program_test.py -v ZipTest

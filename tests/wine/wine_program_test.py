@@ -47,6 +47,7 @@ class WineProgramCase(unittest.TestCase):
         self.wine.store(settings or {})
         process = self.wine.start(program)
         self.window = self.wine.find_window(TITLE)
+        time.sleep(0.5)  # wine shows the window a moment before the program reads its keys
         if messages:
             self.press_in_program("ctrl+o")
         return process
@@ -165,6 +166,7 @@ class ZipTest(WineProgramCase):
         self.wine.store({"Way": "0", "TxtTime": "1"})
         self.wine.start(program)
         self.window = self.wine.find_window(TITLE)
+        time.sleep(0.5)
         self.press_in_program("ctrl+o")
         self.session.press_f12()
         self.assertEqual(self.typed(1)[:1], ["A é"])
