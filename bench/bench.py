@@ -2,7 +2,7 @@
 """Runs every benchmark against one release build and prints one table of figures.
 
 usage: bench.py BUILD_FOLDER [STAGE...]
-       (stages: scale startup idle typing wayland timing long; all by default)
+       (stages: scale startup idle typing wayland timing long wine; all by default)
 
 Everything runs under a display server of its own (Xvfb, or a headless sway for the Wayland
 stage), so the desktop in use is never touched.
@@ -31,6 +31,7 @@ sys.dont_write_bytecode = True  # leaves no cache in the tests' folder
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from sway_session import SwaySession  # noqa: E402  (the end-to-end tests' sway session)
 from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
+import wine_bench  # noqa: E402
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6
@@ -634,9 +635,14 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
 # ---------------------------------------------------------------------------------------------
 
 
+def bench_wine(build: Path, folder: Path) -> list[Row]:
+    return (wine_bench.bench_start(build, Row) +
+            wine_bench.bench_typing(build, folder, corpus(), Row))
+
+
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
           "typing": bench_typing, "wayland": bench_wayland, "timing": bench_timing,
-          "long": bench_long_messages}
+          "long": bench_long_messages, "wine": bench_wine}
 
 
 def main() -> int:

@@ -139,9 +139,9 @@ class Wine:
     def run(self, *command: str) -> subprocess.CompletedProcess:
         return self.session.run(["wine", *command], env=self.env, text=True)
 
-    def open_log_target(self) -> "LogTarget":
+    def open_log_target(self, program: str = LOG_TARGET) -> "LogTarget":
         """Starts the logging target and gives it the keyboard focus."""
-        return LogTarget(self)
+        return LogTarget(self, program)
 
     def close(self) -> None:
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
@@ -156,13 +156,13 @@ class Wine:
 class LogTarget:
     """The logging target's window and the lines typed into it."""
 
-    def __init__(self, wine: Wine) -> None:
-        if not LOG_TARGET:
+    def __init__(self, wine: Wine, program: str) -> None:
+        if not program:
             raise RuntimeError("PARLEON_WM_CHAR_LOG names no logging target")
         self.wine = wine
         self.session = wine.session
         self.log = self.session.folder / "wm_char.log"
-        wine.start(LOG_TARGET, windows_path(self.log))
+        wine.start(program, windows_path(self.log))
         wait_until(self.log.exists, 30, "the logging target")
         self.window = wine.find_window(LOG_TARGET_TITLE)
         self.focus()
