@@ -1,7 +1,9 @@
 #include "platform/wayland/sway_ipc.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstring>
 
 namespace parleon {
@@ -54,6 +56,15 @@ std::optional<F12Binding> ReadF12Binding(const IpcMessage& message) {
   if (command == "nop parleon-f12-press") return F12Binding::kPress;
   if (command == "nop parleon-f12-release") return F12Binding::kRelease;
   return std::nullopt;
+}
+
+bool CommandSucceeded(const IpcMessage& message) {
+  if (message.type != kIpcRunCommand) return false;
+  const QJsonDocument answer = QJsonDocument::fromJson(QByteArray::fromStdString(message.payload));
+  const QJsonArray results = answer.array();
+  return !results.isEmpty() && std::ranges::all_of(results, [](const QJsonValue& result) {
+    return result.toObject()["success"].toBool();
+  });
 }
 
 }  // namespace parleon

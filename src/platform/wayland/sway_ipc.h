@@ -14,11 +14,10 @@ inline constexpr std::uint32_t kIpcSubscribe = 2;
 inline constexpr std::uint32_t kIpcBindingEvent = 0x80000005;
 
 // Binds F12 to do nothing in the compositor but tell us of its press and release. Each start
-// first removes any binding of F12 a killed instance left, so binding again cannot fail.
-inline constexpr std::string_view kBindF12 =
-    "unbindsym F12; unbindsym --release F12; "
-    "bindsym --no-repeat F12 nop parleon-f12-press; bindsym --release F12 nop parleon-f12-release";
+// first removes any binding of F12 a killed instance left (that removal fails when there is none).
 inline constexpr std::string_view kUnbindF12 = "unbindsym F12; unbindsym --release F12";
+inline constexpr std::string_view kBindF12 =
+    "bindsym --no-repeat F12 nop parleon-f12-press; bindsym --release F12 nop parleon-f12-release";
 inline constexpr std::string_view kSubscribeBindings = R"(["binding"])";
 
 struct IpcMessage {
@@ -46,5 +45,8 @@ enum class F12Binding { kPress, kRelease };
 
 // What a message says of our F12 bindings: a press, a release, or nothing (any other message).
 std::optional<F12Binding> ReadF12Binding(const IpcMessage& message);
+
+// Whether the message answers a command with every part of it done.
+bool CommandSucceeded(const IpcMessage& message);
 
 }  // namespace parleon

@@ -6,7 +6,7 @@ namespace parleon {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-constexpr int kUnbindTimeoutMs = 1000;
+constexpr int kAnswerTimeoutMs = 1000;
 
 }  // namespace
 
@@ -17,22 +17,29 @@ std::unique_ptr<SwayKeyState> SwayKeyState::Connect() {
   state->socket_.connectToServer(path);
   if (!state->socket_.waitForConnected(kConnectTimeoutMs)) return nullptr;
   state->Write(kIpcSubscribe, kSubscribeBindings);
+  state->Write(kIpcRunCommand, kUnbindF12);
   state->Write(kIpcRunCommand, kBindF12);
+  if (!state->AnsweredWith(2, CommandSucceeded)) return nullptr;
   return state;
+}
+
+bool SwayKeyState::AnsweredWith(int answer, bool (*read)(const IpcMessage&)) {
+  int answers = 0;
+  do {
+    reader_.Append(socket_.readAll().toStdString());
+    while (const std::optional<IpcMessage> message = reader_.Next()) {
+      if (message->type == kIpcRunCommand && ++answers == answer) return read(*message);
+    }
+  } while (socket_.waitForReadyRead(kAnswerTimeoutMs));
+  return false;
 }
 
 SwayKeyState::~SwayKeyState() {
   if (socket_.state() != QLocalSocket::ConnectedState) return;
   Write(kIpcRunCommand, kUnbindF12);
-  socket_.waitForBytesWritten(kUnbindTimeoutMs);
+  socket_.waitForBytesWritten(kAnswerTimeoutMs);
   // The compositor runs the command before it answers; leaving earlier could drop it.
-  IsF12Down();  // what came before the answer
-  while (socket_.waitForReadyRead(kUnbindTimeoutMs)) {
-    reader_.Append(socket_.readAll().toStdString());
-    while (const std::optional<IpcMessage> message = reader_.Next()) {
-      if (message->type == kIpcRunCommand) return;
-    }
-  }
+  AnsweredWith(1, CommandSucceeded);
 }
 
 bool SwayKeyState::IsF12Down() {

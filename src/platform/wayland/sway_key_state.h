@@ -14,7 +14,8 @@ namespace parleon {
 // The compositor then keeps F12 from the focused window.
 class SwayKeyState : public KeyState {
  public:
-  // Binds F12 through the socket $SWAYSOCK names; nullptr when there is none that answers.
+  // Binds F12 through the socket $SWAYSOCK names; nullptr when there is none that answers, or
+  // the compositor refuses the binding.
   static std::unique_ptr<SwayKeyState> Connect();
   ~SwayKeyState() override;
   bool IsF12Down() override;
@@ -22,6 +23,9 @@ class SwayKeyState : public KeyState {
  private:
   SwayKeyState() = default;
   void Write(std::uint32_t type, std::string_view payload);
+  // Waits for the answer-th answer to a command from now on and reads it; false when none comes
+  // within a second. Events read meanwhile are dropped: only while F12 is not bound.
+  bool AnsweredWith(int answer, bool (*read)(const IpcMessage&));
 
   QLocalSocket socket_;
   IpcReader reader_;

@@ -76,5 +76,22 @@ TEST(ReadF12BindingTest, TellsOurPressAndReleaseFromEverythingElse) {
   }
 }
 
+TEST(CommandSucceededTest, OnlyWhenEveryPartOfTheCommandWasDone) {
+  const struct {
+    std::uint32_t type;
+    std::string payload;
+    bool succeeded;
+  } cases[] = {
+      {kIpcRunCommand, R"([{"success":true},{"success":true}])", true},
+      {kIpcRunCommand, R"([{"success":true},{"success":false,"error":"no such binding"}])", false},
+      {kIpcRunCommand, "[]", false},
+      {kIpcRunCommand, "not json", false},
+      {kIpcSubscribe, R"({"success":true})", false},  // the answer to a subscription
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandSucceeded({c.type, c.payload}), c.succeeded) << c.payload;
+  }
+}
+
 }  // namespace
 }  // namespace parleon
