@@ -3,12 +3,12 @@
 # folder outside the source tree: build-qt-windows.sh [--prefix]
 #
 # The version is the one of the installed host Qt, so that Debian's moc, rcc and uic serve as
-# host tools. Only what the program and its tests use is built: Core, Gui, Widgets, Network (its
-# local sockets), Test, the qwindows platform plugin and the windowsvista style. The result is
-# shared: the release zip then carries replaceable Qt DLLs, and every test program links against
-# the same ones in seconds. The folder is named after the Qt version and a digest of the flags
-# below, so that changing a flag builds afresh; it appears only when every step has succeeded.
-# The last line printed is the folder. With --prefix, only that line is printed and nothing is built.
+# host tools. Only what the program and its tests use is built: Core, Gui, Widgets, Test, the
+# qwindows platform plugin and the windowsvista style. The result is shared: the release zip
+# then carries replaceable Qt DLLs, and every test program links against the same ones in
+# seconds. The folder is named after the Qt version and a digest of the flags below, so that
+# changing a flag builds afresh; it appears only when every step has succeeded. The last line
+# printed is the folder. With --prefix, only that line is printed and nothing is built.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 toolchain=$here/../cmake/mingw-w64-x86_64.cmake
@@ -24,6 +24,7 @@ flags=(
   # What the program does not use.
   -DFEATURE_dbus=OFF
   -DFEATURE_sql=OFF
+  -DFEATURE_network=OFF
   -DFEATURE_printsupport=OFF
   -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF
