@@ -98,6 +98,14 @@ cmake --build build -j "${PARLEON_JOBS:-$(nproc)}" >build.log 2>&1 ||
 step="install"
 DESTDIR=$work/stage cmake --install build >install.log 2>&1 || { tail -n 30 install.log >&2; false; }
 
+# Qt's licence texts go with the DLLs wherever they are copied.
+step="copy Qt's licence texts"
+mkdir -p "$work/stage$prefix/licenses"
+cp "$source/debian/copyright" "$work/stage$prefix/licenses/debian-copyright.txt"
+find "$source" -maxdepth 2 \( -name 'LICENSE.*' -o -path '*/LICENSES/*' \) -type f \
+  -exec cp -t "$work/stage$prefix/licenses/" {} +
+compgen -G "$work/stage$prefix/licenses/*LGPL*" >/dev/null
+
 # The rename is the last step: a folder under the final name is always complete.
 step="move into the cache"
 mv "$work/stage$prefix" "$prefix"

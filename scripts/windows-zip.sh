@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows release zip: parleon.exe with the Qt and compiler runtime DLLs it loads,
-# the platform plugin, the native style and the home page, stripped, in one folder that runs
-# wherever it is unpacked. Builds Qt for Windows first when it is missing. The last line
+# the platform plugin, the native style, the home page and the licence texts (the program's and
+# Qt's), stripped, in one folder that runs wherever it is unpacked. Builds Qt for Windows first when it is missing. The last line
 # printed is the zip's path.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -15,6 +15,10 @@ name=parleon-$version-windows-x64
 stage=$build/zip/$name
 rm -rf "$build/zip"
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
+
+cp LICENSE "$stage/LICENSE.txt"
+mkdir -p "$stage/licenses"
+cp -r "$qt/licenses" "$stage/licenses/qt"
 
 # Qt finds its plugins in these folders beside the executable.
 mkdir -p "$stage/platforms" "$stage/styles"

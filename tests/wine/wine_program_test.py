@@ -160,6 +160,9 @@ class ZipTest(WineProgramCase):
     def test_the_unpacked_zip_types_and_saves_beside_itself(self) -> None:
         shutil.unpack_archive(ZIP, self.session.folder / "unpacked")
         (program,) = (self.session.folder / "unpacked").glob("*/parleon.exe")
+        self.assertTrue((program.parent / "LICENSE.txt").read_text().startswith(
+            "                    GNU GENERAL PUBLIC LICENSE"))
+        self.assertTrue(list(program.parent.glob("licenses/qt/*LGPL*")), "Qt's LGPL text")
         self.quick_save = program.parent / "quicksave.txt"
         self.quick_save.write_bytes(b"A \xe9\r\n")
         self.wine.env["WINEPATH"] = ""  # nothing but what the zip holds
