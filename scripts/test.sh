@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test: the unit, widget
-# and end-to-end tests on the warnings-as-errors build, then the unit and widget tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and end-to-end tests on the warnings-as-errors build, the unit and widget tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets, the Debian package, and the
+# Windows program under wine with its release zip.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
