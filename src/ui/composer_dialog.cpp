@@ -52,7 +52,7 @@ QButtonGroup* MakeOptions(QGroupBox* frame, std::span<const TagOption> options, 
   for (int index = 0; index < static_cast<int>(options.size()); ++index) {
     const TagOption& option = options[index];
     auto* button = new QRadioButton(QString::fromUtf8(option.caption), frame);
-    button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    button->setObjectName(IndexedName(name, index));
     PlaceWithFont(
         button, {grid.lefts[option.column], grid.tops[option.row], grid.width, grid.height}, font);
     group->addButton(button, index);
@@ -61,16 +61,11 @@ QButtonGroup* MakeOptions(QGroupBox* frame, std::span<const TagOption> options, 
 }
 
 QLineEdit* MakeMessageBox(QWidget* dialog, const QFont& font) {
-  auto* box = PlaceWithFont(new QLineEdit(dialog), kMessageBox, font);
-  box->setObjectName(QStringLiteral("TxtMsg"));
+  auto* box = Named(PlaceWithFont(new QLineEdit(dialog), kMessageBox, font), "TxtMsg");
   box->setMaxLength(std::numeric_limits<int>::max());
   SetColor(box, QPalette::Base, kAccentColor);
   SetColor(box, QPalette::Text, QApplication::palette("QMenu").color(QPalette::Window));
   return box;
-}
-
-void SetFocusOrder(const std::vector<QWidget*>& order) {
-  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 bool IsEnter(const QKeyEvent& event) {
@@ -89,8 +84,7 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
   setWindowTitle(QStringLiteral("Add Message"));
   setWindowIcon(icon);
   setFont(Verdana(9));  // the frames' captions keep it; the controls get the smaller size
-  setFixedSize(TwipsToPixels(kClient.width, logicalDpiX()),
-               TwipsToPixels(kClient.height, logicalDpiY()));
+  setFixedSize(TwipsSize(*this, kClient.width, kClient.height));
   const QFont control_font = Verdana(8.25);
 
   PlaceWithFont(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
@@ -113,7 +107,7 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
   std::vector<QWidget*> focus_order = {txt_msg_, add, cancel};
   for (QAbstractButton* option : colors_->buttons()) focus_order.push_back(option);
   for (QAbstractButton* option : effects_->buttons()) focus_order.push_back(option);
-  SetFocusOrder(focus_order);
+  ChainFocus(focus_order);
   txt_msg_->setFocus();
   CentreOnScreen(this);
 }

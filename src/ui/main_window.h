@@ -58,6 +58,9 @@ class MainWindow : public QMainWindow, public SendView {
 
  private:
   void BuildControls();
+  void BuildFrames(QWidget* client);
+  void BuildButtons();
+  void BuildIntervalRow();
   void BuildMenus();
   void AddMenuAction(QMenu* menu, const char* name, const char* caption,
                      const QKeySequence& shortcut, std::function<void()> command);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "sending/send_order.h"
 #include "settings/settings_dialog_logic.h"
@@ -44,17 +45,6 @@ constexpr TwipsRect kDelayLabelRect{120, 300, 2415, 255};
 constexpr TwipsRect kDelayBoxRect{2520, 240, 375, 315};
 constexpr TwipsRect kSecLabelRect{3000, 300, 555, 315};
 
-int PixelsX(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiX()); }
-int PixelsY(const QWidget& widget, int twips) { return TwipsToPixels(twips, widget.logicalDpiY()); }
-
-QLabel* MakeLabel(const char* text, const TwipsRect& rect, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  Place(label, rect);
-  return label;
-}
-
-QString OptionName(int order) { return QStringLiteral("OptWay(%1)").arg(order); }
-
 }  // namespace
 
 SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
@@ -70,14 +60,14 @@ SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Box
   setWindowIcon(icon);
   setWindowModality(Qt::ApplicationModal);
   setFont(Verdana(kFontPoints));
-  setFixedSize(PixelsX(*this, kClientWidth), PixelsY(*this, kClientHeight));
+  setFixedSize(TwipsSize(*this, kClientWidth, kClientHeight));
   BuildControls();
   Load();
   CentreOnScreen(this);
 }
 
 void SettingsDialog::BuildControls() {
-  QLabel* heading = MakeLabel(kHeading, kHeadingRect, this);
+  QLabel* heading = MakeLabel(this, kHeading, kHeadingRect);
   QFont bold = font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -86,7 +76,7 @@ void SettingsDialog::BuildControls() {
   std::array<QRadioButton*, kSendOrderCount> options{};
   for (int i = 0; i < kSendOrderCount; ++i) {
     options[i] = new QRadioButton(QString::fromUtf8(SendOrderCaption(i)), this);
-    options[i]->setObjectName(OptionName(i));
+    options[i]->setObjectName(IndexedName("OptWay", i));
     Place(options[i], {kOptionLeft, kOptionTop + i * kOptionStep, kOptionWidth, kOptionHeight});
     ways_->addButton(options[i], i);
   }
@@ -98,20 +88,15 @@ void SettingsDialog::BuildControls() {
 
   auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaption), this);
   Place(frame, kFrameRect);
-  MakeLabel(kDelayLabel, kDelayLabelRect, frame);
-  delay_box_ = new QLineEdit(frame);
-  delay_box_->setObjectName(QStringLiteral("Text1"));
+  MakeLabel(frame, kDelayLabel, kDelayLabelRect);
+  delay_box_ = Named(new QLineEdit(frame), "Text1");
   Place(delay_box_, kDelayBoxRect);
   delay_limit_ = new TypingLimit(delay_box_, kDelayTypedLength);
-  MakeLabel(kSecLabel, kSecLabelRect, frame);
+  MakeLabel(frame, kSecLabel, kSecLabelRect);
 
-  setTabOrder(ok, cancel);
-  setTabOrder(cancel, delay_box_);
-  QWidget* previous = delay_box_;
-  for (int i = kSendOrderCount - 1; i >= 0; --i) {
-    setTabOrder(previous, options[i]);
-    previous = options[i];
-  }
+  std::vector<QWidget*> focus_order = {ok, cancel, delay_box_};
+  focus_order.insert(focus_order.end(), options.rbegin(), options.rend());
+  ChainFocus(focus_order);
   ok->setFocus();
 }
 
@@ -149,8 +134,7 @@ void SettingsDialog::paintEvent(QPaintEvent* event) {
   // The line under the heading.
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
-  const int y = PixelsY(*this, kLineTop);
-  painter.drawLine(PixelsX(*this, kLineLeft), y, PixelsX(*this, kLineRight), y);
+  painter.drawLine(TwipsPoint(*this, kLineLeft, kLineTop), TwipsPoint(*this, kLineRight, kLineTop));
 }
 
 }  // namespace parleon

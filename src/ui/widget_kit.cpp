@@ -1,5 +1,6 @@
 #include "ui/widget_kit.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -13,10 +14,21 @@ QFont Verdana(double points) {
   return font;
 }
 
+QString IndexedName(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+}
+
 void Place(QWidget* widget, const TwipsRect& rect) {
-  const int dpi_x = widget->logicalDpiX(), dpi_y = widget->logicalDpiY();
-  widget->setGeometry(TwipsToPixels(rect.left, dpi_x), TwipsToPixels(rect.top, dpi_y),
-                      TwipsToPixels(rect.width, dpi_x), TwipsToPixels(rect.height, dpi_y));
+  widget->setGeometry(
+      QRect(TwipsPoint(*widget, rect.left, rect.top), TwipsSize(*widget, rect.width, rect.height)));
+}
+
+QSize TwipsSize(const QWidget& widget, double width, double height) {
+  return {TwipsToPixels(width, widget.logicalDpiX()), TwipsToPixels(height, widget.logicalDpiY())};
+}
+
+QPoint TwipsPoint(const QWidget& widget, double left, double top) {
+  return {TwipsToPixels(left, widget.logicalDpiX()), TwipsToPixels(top, widget.logicalDpiY())};
 }
 
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
@@ -35,12 +47,21 @@ void CentreOnScreen(QWidget* window) {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
                         const TwipsRect& rect) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
+  auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
   // Otherwise a dialog makes its first button the default one when shown.
   button->setAutoDefault(false);
   Place(button, rect);
   return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, const TwipsRect& rect) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  Place(label, rect);
+  return label;
+}
+
+void ChainFocus(std::span<QWidget* const> order) {
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace parleon

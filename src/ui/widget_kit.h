@@ -3,9 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <span>
 
 #include "ui/twips.h"
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -18,8 +23,22 @@ inline const QColor kAccentColor(77, 127, 230);
 // Verdana at that size; the toolkit substitutes its nearest font where Verdana is missing.
 QFont Verdana(double points);
 
+// Gives the object the name that tests and accessibility tools find it by.
+template <typename Object>
+Object* Named(Object* object, const char* name) {
+  object->setObjectName(QString::fromUtf8(name));
+  return object;
+}
+
+// The name of the member at that index of a group of like controls: "OptWay(2)".
+QString IndexedName(const char* name, int index);
+
 // Gives the widget a place and size in twips of its holder.
 void Place(QWidget* widget, const TwipsRect& rect);
+
+// A size and a point in twips, in the widget's pixels.
+QSize TwipsSize(const QWidget& widget, double width, double height);
+QPoint TwipsPoint(const QWidget& widget, double left, double top);
 
 // Sets one colour of the widget's palette.
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
@@ -32,5 +51,11 @@ void CentreOnScreen(QWidget* window);
 // default button.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
                         const TwipsRect& rect);
+
+// A label with that text at that place in its holder.
+QLabel* MakeLabel(QWidget* parent, const char* text, const TwipsRect& rect);
+
+// Tab moves through the widgets in this order.
+void ChainFocus(std::span<QWidget* const> order);
 
 }  // namespace parleon
