@@ -5,10 +5,11 @@
 
 namespace parleon {
 
-// Types keystrokes into whichever window has the keyboard focus.
-//
 // Key syntax: the exact token "{ENTER}" presses Enter; every other character (UTF-8) is typed as
 // the character it is, so no text can produce a modifier chord or a named key.
+inline constexpr std::string_view kEnterToken = "{ENTER}";
+
+// Types keystrokes into whichever window has the keyboard focus, in key syntax.
 class KeySender {
  public:
   virtual ~KeySender() = default;

@@ -9,7 +9,6 @@
 namespace parleon {
 namespace {
 
-constexpr std::string_view kEnter = "{ENTER}";
 constexpr std::string_view kLatchedF12 = "12";
 constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, ListButton::Edit};
 
@@ -110,12 +109,9 @@ void SendController::SendTick(int k) {
       if (!TypeItem(index)) return;
       break;
     }
-    case SendOrder::SelectedOnly: {
-      const unsigned stops = stops_;
-      sender_.Send(list_.Text(list_.Selected()) + std::string(kEnter));
-      if (stops != stops_) return;
+    case SendOrder::SelectedOnly:
+      if (!SendMessage(list_.Selected())) return;
       break;
-    }
     default:
       return;
   }
@@ -128,11 +124,15 @@ bool SendController::TypeItem(int index) {
     EnableAll();
     return false;
   }
-  const unsigned stops = stops_;
-  sender_.Send(list_.Text(index) + std::string(kEnter));
-  if (stops != stops_) return false;
+  if (!SendMessage(index)) return false;
   list_.Select(index);
   return true;
+}
+
+bool SendController::SendMessage(int index) {
+  const unsigned stops = stops_;
+  sender_.Send(list_.Text(index) + std::string(kEnterToken));
+  return stops == stops_;
 }
 
 void SendController::ReArm(int k) {

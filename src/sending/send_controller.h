@@ -57,8 +57,11 @@ class SendController {
   const std::string& KeyLatch() const { return key_latch_; }
 
  private:
-  // Types item index and Enter; false when sending was stopped while the keys were handed over.
+  // Types item index and Enter and selects it; false when the item is gone (which stops sending)
+  // or sending was stopped while the keys were handed over.
   bool TypeItem(int index);
+  // Hands item index and Enter to the sender; false when sending was stopped meanwhile.
+  bool SendMessage(int index);
   void ReArm(int k);
   // Runs the tick that waited for the typing to end.
   void TypingEnded();

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QUrl>
 
+#include "platform/qt/qt_text.h"
+
 namespace parleon {
 
 QString OpenableAddress(std::string_view address, const QString& program_folder) {
-  const QString text = QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()));
+  const QString text = ToQString(address);
   if (!QUrl(text).isRelative() || !QDir::isRelativePath(text)) return text;
   return QDir::toNativeSeparators(QDir::cleanPath(QDir(program_folder).absoluteFilePath(text)));
 }

@@ -8,14 +8,12 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "platform/qt/qt_text.h"
+
 namespace parleon {
 namespace {
 
 const QString kQuickSaveName = QStringLiteral("quicksave.txt");
-
-QString PathOf(std::string_view path) {
-  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
 
 // Tried by making a file there: permission bits and attributes do not tell (an administrator,
 // a read-only medium, access lists on Windows).
@@ -56,8 +54,8 @@ std::string QtFiles::QuickLoadPath() {
 }
 
 std::optional<std::string> QtFiles::ReadAll(std::string_view path) {
-  if (!IsRegularOrMissing(PathOf(path))) return std::nullopt;
-  QFile file(PathOf(path));
+  if (!IsRegularOrMissing(ToQString(path))) return std::nullopt;
+  QFile file(ToQString(path));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
@@ -65,8 +63,8 @@ std::optional<std::string> QtFiles::ReadAll(std::string_view path) {
 }
 
 bool QtFiles::ReplaceAll(std::string_view path, std::string_view bytes) {
-  if (!IsRegularOrMissing(PathOf(path))) return false;
-  QSaveFile file(PathOf(path));
+  if (!IsRegularOrMissing(ToQString(path))) return false;
+  QSaveFile file(ToQString(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(bytes.size());
   if (file.write(bytes.data(), size) != size) return false;  // the destructor discards the copy

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/key_sender.h"
+
 // How a text in key syntax becomes keyboard input events, apart from handing them to the system.
 namespace parleon {
 
@@ -28,7 +30,6 @@ struct LayoutKey {
 // One step of typing: a key of the layout, or a UTF-16 code unit typed as itself.
 using Keystroke = std::variant<LayoutKey, wchar_t>;
 
-inline constexpr std::string_view kEnterToken = "{ENTER}";
 inline constexpr Key kEnterKey{VK_RETURN, 0x1C};
 inline constexpr Key kLeftShift{VK_LSHIFT, 0x2A};
 inline constexpr Key kLeftCtrl{VK_LCONTROL, 0x1D};
