@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "messages/blank_text.h"
 #include "platform/text_encoding.h"
@@ -29,16 +30,27 @@ std::string DecodeLine(CodePage& code_page, std::string_view line) {
   return IsValidUtf8(line) ? std::string(line) : code_page.ToUtf8(line);
 }
 
+// Calls line(piece) for each piece of the text between line ends, the last one included (empty
+// when the text ends in a line end).
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
+  for (;;) {
+    const std::size_t end = text.find(kLineEnd);
+    line(text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + kLineEnd.size());
+  }
+}
+
 std::string Decode(CodePage& code_page, std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   std::string text;
-  for (;;) {
-    const std::size_t end = bytes.find(kLineEnd);
-    text += DecodeLine(code_page, bytes.substr(0, end));
-    if (end == std::string_view::npos) return text;
-    text += kLineEnd;
-    bytes.remove_prefix(end + kLineEnd.size());
-  }
+  bool first = true;
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (!std::exchange(first, false)) text += kLineEnd;
+    text += DecodeLine(code_page, line);
+  });
+  return text;
 }
 
 // The code page's bytes when every character fits there and they read back as the same text
@@ -53,13 +65,9 @@ std::string Encode(CodePage& code_page, std::string text) {
 }
 
 void AppendMessages(std::string_view text, MessageList& list) {
-  for (;;) {
-    const std::size_t end = text.find(kLineEnd);
-    const std::string_view piece = text.substr(0, end);
-    if (!IsBlank(piece)) list.Append(std::string(piece));
-    if (end == std::string_view::npos) return;
-    text.remove_prefix(end + kLineEnd.size());
-  }
+  ForEachLine(text, [&list](std::string_view line) {
+    if (!IsBlank(line)) list.Append(std::string(line));
+  });
 }
 
 }  // namespace
