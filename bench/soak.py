@@ -39,11 +39,7 @@ def main() -> int:
         errors = session.folder / "stderr.txt"
         with open(errors, "wb") as stderr:
             process = session.spawn([str(copy)], stderr=stderr)
-            window = session.xdotool("search", "--sync", "--pid", str(process.pid),
-                                     "--name", "^Parleon$").split()[0]
-            session.focus(window)
-            session.xdotool("key", "ctrl+o")
-            session.focus(session.target_window)
+            session.load_quick_save(session.program_window(process))
             session.press_f12()
             start = time.monotonic()
             print("minute  resident MiB  messages")

@@ -24,9 +24,7 @@ class BigFileTest(unittest.TestCase):
             quick_save.write_bytes(LINE + b"\r\n")
             before = quick_save.stat().st_ino
             process = session.spawn([str(program)], cwd=session.folder)
-            window = session.xdotool("search", "--sync", "--pid", str(process.pid),
-                                     "--name", "^Parleon$").split()[0]
-            session.focus(window)
+            session.focus(session.program_window(process))
             session.xdotool("key", "ctrl+o", "ctrl+s")
             # A save puts a new file in the old one's place.
             wait_until(lambda: quick_save.stat().st_ino != before, 60, "the save")

@@ -35,11 +35,8 @@ class ProgramTest(unittest.TestCase):
         program = self.session.install_program(Path(PROGRAM), messages)
         self.session.seed_settings(way, delay=0, interval=interval)
         process = self.session.spawn([str(program)], cwd=self.session.folder)
-        self.window = self.session.xdotool("search", "--sync", "--pid", str(process.pid),
-                                           "--name", "^Parleon$").split()[0]
-        self.session.focus(self.window)
-        self.session.xdotool("key", "ctrl+o")  # Load Quick Save
-        self.session.focus(self.session.target_window)
+        self.window = self.session.program_window(process)
+        self.session.load_quick_save(self.window)
         return process
 
     def typed(self) -> list[str]:

@@ -86,11 +86,7 @@ class StartUpTest(unittest.TestCase):
     def start(self, session: Session, program: Path) -> subprocess.Popen:
         """Starts the program and loads its quick-save file, the terminal keeping the focus."""
         process = session.spawn([str(program)], cwd=session.folder)
-        window = session.xdotool("search", "--sync", "--pid", str(process.pid),
-                                 "--name", "^Parleon$").split()[0]
-        session.focus(window)
-        session.xdotool("key", "ctrl+o")
-        session.focus(session.target_window)
+        session.load_quick_save(session.program_window(process))
         return process
 
 

@@ -57,6 +57,17 @@ class Session(RecordingSession):
     def focus(self, window: str) -> None:
         self.xdotool("windowfocus", "--sync", window)
 
+    def program_window(self, process: subprocess.Popen) -> str:
+        """The main window of the program running as process, once it is mapped."""
+        return self.xdotool("search", "--sync", "--pid", str(process.pid),
+                            "--name", "^Parleon$").split()[0]
+
+    def load_quick_save(self, window: str) -> None:
+        """Loads the quick-save file in the program's window, then gives the target the focus."""
+        self.focus(window)
+        self.xdotool("key", "ctrl+o")
+        self.focus(self.target_window)
+
     def press_f12(self, hold_s: float = POLL_S) -> None:
         self.xdotool("keydown", "F12")
         time.sleep(hold_s)
