@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
