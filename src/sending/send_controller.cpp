@@ -10,6 +10,7 @@ namespace parleon {
 namespace {
 
 constexpr std::string_view kLatchedF12 = "12";
+constexpr double kMsPerSecond = 1000.0;
 constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, ListButton::Edit};
 
 }  // namespace
@@ -24,9 +25,9 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
       key_state_(key_state),
       random_(random),
       boxes_(boxes) {
-  for (int k = 0; k < kSendOrderCount; ++k) {
-    send_timers_[k] = timers.MakeTimer();
-    send_timers_[k]->SetTickHandler([this, k] { SendTick(k); });
+  for (int order = 0; order < kSendOrderCount; ++order) {
+    send_timers_[order] = timers.MakeTimer();
+    send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
   sender_.SetIdleHandler([this] { TypingEnded(); });
   key_catch_ = timers.MakeTimer();
@@ -49,7 +50,7 @@ void SendController::SStart() {
   // The settings keep CurrentWay in range; the guard only keeps an index from running wild.
   const int order = IsSendOrder(settings_.CurrentWay) ? settings_.CurrentWay : kDefaultSendOrder;
   Timer& timer = *send_timers_[order];
-  timer.SetInterval(RoundHalfEven(IntervalValue() * 1000.0));
+  timer.SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond));
   timer.SetEnabled(true);
   DisableAll();
 }
@@ -85,13 +86,13 @@ void SendController::EnableAll() {
   view_.SetWindowCaption(kCaptionStopped);
 }
 
-void SendController::SendTick(int k) {
+void SendController::SendTick(int order) {
   if (sender_.Typing()) {
-    waiting_tick_ = k;
+    waiting_tick_ = order;
     return;
   }
   const int count = list_.Count();
-  switch (static_cast<SendOrder>(k)) {
+  switch (static_cast<SendOrder>(order)) {
     case SendOrder::TopToBottom:
       if (send_pos_ > count - 1) send_pos_ = 0;
       if (!TypeItem(send_pos_)) return;
@@ -104,8 +105,8 @@ void SendController::SendTick(int k) {
       --send_pos_;
       break;
     case SendOrder::Random: {
-      const double r = random_.NextFraction();
-      const int index = std::min(static_cast<int>(std::floor(r * count)), count - 1);
+      const double fraction = random_.NextFraction();
+      const int index = std::min(static_cast<int>(std::floor(fraction * count)), count - 1);
       if (!TypeItem(index)) return;
       break;
     }
@@ -115,7 +116,7 @@ void SendController::SendTick(int k) {
     default:
       return;
   }
-  ReArm(k);
+  ReArm(order);
 }
 
 bool SendController::TypeItem(int index) {
@@ -135,10 +136,10 @@ bool SendController::SendMessage(int index) {
   return stops == stops_;
 }
 
-void SendController::ReArm(int k) {
-  const double r = random_.NextFraction();
-  const double delay_ms = r * (static_cast<double>(settings_.RandomDelay) * 1000.0);
-  send_timers_[k]->SetInterval(RoundHalfEven(IntervalValue() * 1000.0 + delay_ms));
+void SendController::ReArm(int order) {
+  const double fraction = random_.NextFraction();
+  const double delay_ms = fraction * (static_cast<double>(settings_.RandomDelay) * kMsPerSecond);
+  send_timers_[order]->SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond + delay_ms));
 }
 
 void SendController::TypingEnded() {

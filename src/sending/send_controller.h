@@ -43,9 +43,10 @@ class SendController {
   void DisableAll();
   // Stops every send timer and the typing, and puts the window back into its idle state.
   void EnableAll();
-  // One tick of send timer k: types one message by order k, then re-arms timer k. While the
-  // message before is still being typed, the tick waits for it to end.
-  void SendTick(int k);
+  // One tick of the send timer of that order (the timer's index): types one message by the
+  // order, then re-arms the timer. While the message before is still being typed, the tick waits
+  // for it to end.
+  void SendTick(int order);
   // One poll of F12: toggles once per press, when the key is released.
   void HotkeyPoll();
   // Ends sending for good as the program closes: no timer ticks again and nothing more is typed,
@@ -62,7 +63,8 @@ class SendController {
   bool TypeItem(int index);
   // Hands item index and Enter to the sender; false when sending was stopped meanwhile.
   bool SendMessage(int index);
-  void ReArm(int k);
+  // Sets the timer of that order to the interval plus a random share of the random delay.
+  void ReArm(int order);
   // Runs the tick that waited for the typing to end.
   void TypingEnded();
   double IntervalValue() const;
