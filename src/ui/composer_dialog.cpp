@@ -19,6 +19,16 @@
 namespace parleon {
 namespace {
 
+constexpr char kTitle[] = "Add Message";
+constexpr char kMessageCaption[] = "Message:";
+constexpr char kColorCaption[] = "Text Color";
+constexpr char kEffectCaption[] = "Text Effect";
+constexpr char kAddCaption[] = "Add";
+constexpr char kCancelCaption[] = "Cancel";
+// The frames' captions keep the dialog's font; the controls get the smaller size.
+constexpr double kDialogFontPoints = 9;
+constexpr double kControlFontPoints = 8.25;
+
 constexpr TwipsRect kClient = {0, 0, 6780, 2370};
 constexpr TwipsRect kMessageLabel = {120, 180, 1215, 255};
 constexpr TwipsRect kMessageBox = {1020, 180, 5595, 315};
@@ -81,26 +91,26 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
       composer_(composer),
       list_(list),
       boxes_(boxes) {
-  setWindowTitle(QStringLiteral("Add Message"));
+  setWindowTitle(QString::fromUtf8(kTitle));
   setWindowIcon(icon);
-  setFont(Verdana(9));  // the frames' captions keep it; the controls get the smaller size
+  setFont(Verdana(kDialogFontPoints));
   setFixedSize(TwipsSize(*this, kClient.width, kClient.height));
-  const QFont control_font = Verdana(8.25);
+  const QFont control_font = Verdana(kControlFontPoints);
 
-  PlaceWithFont(new QLabel(QStringLiteral("Message:"), this), kMessageLabel, control_font);
+  MakeLabel(this, kMessageCaption, kMessageLabel)->setFont(control_font);
   txt_msg_ = MakeMessageBox(this, control_font);
   txt_msg_->installEventFilter(this);
   auto* color_frame =
-      PlaceWithFont(new QGroupBox(QStringLiteral("Text Color"), this), kColorFrame, font());
+      PlaceWithFont(new QGroupBox(QString::fromUtf8(kColorCaption), this), kColorFrame, font());
   auto* effect_frame =
-      PlaceWithFont(new QGroupBox(QStringLiteral("Text Effect"), this), kEffectFrame, font());
+      PlaceWithFont(new QGroupBox(QString::fromUtf8(kEffectCaption), this), kEffectFrame, font());
   colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
   effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
   effects_->button(0)->setChecked(true);
-  QPushButton* add = MakeButton(this, "CmdAdd", "Add", kAddButton);
+  QPushButton* add = MakeButton(this, "CmdAdd", kAddCaption, kAddButton);
   add->setFont(control_font);
   connect(add, &QPushButton::clicked, this, &ComposerDialog::Add);
-  QPushButton* cancel = MakeButton(this, "CmdCancel", "Cancel", kCancelButton);
+  QPushButton* cancel = MakeButton(this, "CmdCancel", kCancelCaption, kCancelButton);
   cancel->setFont(control_font);
   connect(cancel, &QPushButton::clicked, this, &ComposerDialog::reject);
 
