@@ -26,6 +26,11 @@ void AppendWord(std::string& bytes, std::uint32_t word) {
 
 }  // namespace
 
+std::string BindF12Command() {
+  return "bindsym --no-repeat F12 " + std::string(kF12PressCommand) + "; bindsym --release F12 " +
+         std::string(kF12ReleaseCommand);
+}
+
 std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload) {
   std::string bytes(kMagic);
   AppendWord(bytes, static_cast<std::uint32_t>(payload.size()));
@@ -52,9 +57,9 @@ std::optional<F12Binding> ReadF12Binding(const IpcMessage& message) {
   const QJsonObject event =
       QJsonDocument::fromJson(QByteArray::fromStdString(message.payload)).object();
   if (event["change"].toString() != "run") return std::nullopt;
-  const QString command = event["binding"].toObject()["command"].toString();
-  if (command == "nop parleon-f12-press") return F12Binding::kPress;
-  if (command == "nop parleon-f12-release") return F12Binding::kRelease;
+  const std::string command = event["binding"].toObject()["command"].toString().toStdString();
+  if (command == kF12PressCommand) return F12Binding::kPress;
+  if (command == kF12ReleaseCommand) return F12Binding::kRelease;
   return std::nullopt;
 }
 

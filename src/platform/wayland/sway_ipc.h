@@ -13,11 +13,13 @@ inline constexpr std::uint32_t kIpcRunCommand = 0;
 inline constexpr std::uint32_t kIpcSubscribe = 2;
 inline constexpr std::uint32_t kIpcBindingEvent = 0x80000005;
 
-// Binds F12 to do nothing in the compositor but tell us of its press and release. Each start
-// first removes any binding of F12 a killed instance left (that removal fails when there is none).
+// What the F12 binding runs at a press and at a release: nothing, but the compositor tells us.
+inline constexpr std::string_view kF12PressCommand = "nop parleon-f12-press";
+inline constexpr std::string_view kF12ReleaseCommand = "nop parleon-f12-release";
+// Each start first removes any binding of F12 a killed instance left (that removal fails when
+// there is none), then binds F12 to the two commands.
 inline constexpr std::string_view kUnbindF12 = "unbindsym F12; unbindsym --release F12";
-inline constexpr std::string_view kBindF12 =
-    "bindsym --no-repeat F12 nop parleon-f12-press; bindsym --release F12 nop parleon-f12-release";
+std::string BindF12Command();
 inline constexpr std::string_view kSubscribeBindings = R"(["binding"])";
 
 struct IpcMessage {

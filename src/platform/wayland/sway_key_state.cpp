@@ -18,17 +18,17 @@ std::unique_ptr<SwayKeyState> SwayKeyState::Connect() {
   if (!state->socket_.waitForConnected(kConnectTimeoutMs)) return nullptr;
   state->Write(kIpcSubscribe, kSubscribeBindings);
   state->Write(kIpcRunCommand, kUnbindF12);
-  state->Write(kIpcRunCommand, kBindF12);
+  state->Write(kIpcRunCommand, BindF12Command());
   if (!state->AnsweredWith(2, CommandSucceeded)) return nullptr;
   return state;
 }
 
-bool SwayKeyState::AnsweredWith(int answer, bool (*read)(const IpcMessage&)) {
+bool SwayKeyState::AnsweredWith(int nth, bool (*read)(const IpcMessage&)) {
   int answers = 0;
   do {
     reader_.Append(socket_.readAll().toStdString());
     while (const std::optional<IpcMessage> message = reader_.Next()) {
-      if (message->type == kIpcRunCommand && ++answers == answer) return read(*message);
+      if (message->type == kIpcRunCommand && ++answers == nth) return read(*message);
     }
   } while (socket_.waitForReadyRead(kAnswerTimeoutMs));
   return false;

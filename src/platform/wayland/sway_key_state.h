@@ -23,9 +23,9 @@ class SwayKeyState : public KeyState {
  private:
   SwayKeyState() = default;
   void Write(std::uint32_t type, std::string_view payload);
-  // Waits for the answer-th answer to a command from now on and reads it; false when none comes
+  // Waits for the nth answer to a command from now on and reads it; false when none comes
   // within a second. Events read meanwhile are dropped: only while F12 is not bound.
-  bool AnsweredWith(int answer, bool (*read)(const IpcMessage&));
+  bool AnsweredWith(int nth, bool (*read)(const IpcMessage&));
 
   QLocalSocket socket_;
   IpcReader reader_;
