@@ -144,8 +144,7 @@ class PackageTest(unittest.TestCase):
                 run("chown", "-R", "nobody:nogroup", str(session.folder))
                 session.folder.chmod(0o755)
             program = session.spawn([*USER, str(self.installed("usr/bin/parleon"))])
-            main = session.xdotool("search", "--sync", "--pid", str(program.pid),
-                                   "--name", "^Parleon$").split()[0]
+            main = session.program_window(program)
             session.xdotool("windowfocus", "--sync", main, "key", "ctrl+a")
             dialog = session.xdotool("search", "--sync", "--onlyvisible",
                                      "--name", "^Add Message$").split()[0]
