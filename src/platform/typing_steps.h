@@ -9,9 +9,9 @@
 namespace parleon {
 
 // The typing of one message as a coroutine that hands the event loop back between its steps:
-// `co_yield milliseconds` waits that long (at least 1 ms) before the typing goes on, and
-// `co_yield OtherSteps(...)` runs those steps, waits included, as its own. Nothing runs before
-// the first Next().
+// `co_yield milliseconds` waits that long (at least 1 ms) before the typing goes on, and a
+// `co_yield` of another TypingSteps runs those steps, waits included, as its own. Nothing runs
+// before the first Next().
 class TypingSteps {
  public:
   struct promise_type {
