@@ -132,6 +132,16 @@ TEST_F(QtSettingsBackendTest, AHandEditedValueIsReadAsItStands) {
   EXPECT_EQ(QtSettingsBackend(boxes_).Read("TxtTime", "TxtTime", "TxtTime"), "5,5");
 }
 
+// The toolkit calls a line without "=" a format error, yet writes the file whole all the same.
+TEST_F(QtSettingsBackendTest, WritesGoThroughAFileWithAStrayLine) {
+  WriteStoreFile("[Way]\nWay\\Way=2\nmy own note\n");
+  QtSettingsBackend(boxes_).Write("Delay", "Delay", "Delay", "3");
+  EXPECT_TRUE(boxes_.errors.empty());
+  QSettings file(StoreFile(), QSettings::IniFormat);
+  EXPECT_EQ(file.value(QStringLiteral("Delay/Delay/Delay")).toString(), "3");
+  EXPECT_EQ(file.value(QStringLiteral("Way/Way/Way")).toString(), "2");
+}
+
 // A store that cannot be written: the first-run values in memory, said once with its path.
 TEST_F(QtSettingsBackendTest, AnUnusableStoreKeepsValuesInMemoryAndSaysSoOnce) {
   QTemporaryFile plain_file;

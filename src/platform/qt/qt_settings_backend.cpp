@@ -64,7 +64,9 @@ void QtSettingsBackend::Write(std::string_view application, std::string_view sec
     store.setValue(path, ToQString(value));
     store.sync();
   }
-  if (store.isWritable() && store.status() == QSettings::NoError) {
+  // A line that it cannot read is a format error to the toolkit, which writes the file whole
+  // all the same; only an access error keeps the value from the store.
+  if (store.isWritable() && store.status() != QSettings::AccessError) {
     unsaved_.erase(path);
     return;
   }
