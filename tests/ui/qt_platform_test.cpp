@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -72,6 +73,22 @@ TEST(QtBoxesTest, InputBoxGivesTheTextOnOkOnlyAndTheProductTitleByDefault) {
     });
     EXPECT_EQ(boxes.InputBox("Edit Message", c.title, "red:hello"), c.answer) << c.shown_title;
   }
+}
+
+// The field's own maximum length would cut the message.
+TEST(QtBoxesTest, InputBoxKeepsALongMessageWholeAndLetsItGrow) {
+  const std::string message = std::string(40000, 'a') + "end";
+  QtBoxes boxes;
+  OnNextBox([](QWidget* widget) {
+    auto* field = widget->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->end(false);
+    QTest::keyClicks(field, "!");
+    qobject_cast<QInputDialog*>(widget)->accept();
+  });
+  const std::string answer = boxes.InputBox("Edit Message", "", message);
+  EXPECT_EQ(answer.size(), message.size() + 1);  // a mismatch of the whole text would flood the log
+  EXPECT_TRUE(answer == message + "!");
 }
 
 class QtSettingsBackendTest : public testing::Test {

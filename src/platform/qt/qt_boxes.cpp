@@ -1,7 +1,9 @@
 #include "platform/qt/qt_boxes.h"
 
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <limits>
 
 #include "platform/qt/product.h"
 #include "platform/qt/qt_text.h"
@@ -19,6 +21,11 @@ std::string QtBoxes::InputBox(std::string_view prompt, std::string_view title,
   QInputDialog dialog;
   dialog.setWindowTitle(ToQString(title.empty() ? std::string_view(kProductName) : title));
   dialog.setLabelText(ToQString(prompt));
+  // The field would cut a long message at the toolkit's default maximum length.
+  dialog.setInputMode(QInputDialog::TextInput);
+  if (auto* field = dialog.findChild<QLineEdit*>()) {
+    field->setMaxLength(std::numeric_limits<int>::max());
+  }
   dialog.setTextValue(ToQString(default_text));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.textValue().toStdString();
