@@ -72,9 +72,12 @@ TEST_F(MessageListWidgetTest, ClearLeavesNothing) {
 }
 
 TEST_F(MessageListWidgetTest, KeepsAnyTextExactly) {
-  const std::string texts[] = {"  spaced  ", "red:wave:héllo ✓", "%{F4}", ""};
+  const std::string texts[] = {"  spaced  ", "red:wave:héllo ✓", "%{F4}", "",
+                               "\xEF\xBB\xBFhello"};  // U+FEFF first, which is no mark here
   for (const std::string& text : texts) list_.Append(text);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(list_.Text(3 + i), texts[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list_.Text(3 + i), texts[i]);
+  list_.Replace(0, texts[4]);
+  EXPECT_EQ(list_.Text(0), texts[4]);
 }
 
 // The view's cost grows with the text it lays out: an item of megabytes is shown shortened,
