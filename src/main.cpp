@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cli/command_line.h"
 #include "platform/display_check.h"
 #include "platform/qt/make_platform.h"
+#include "platform/qt/start_up_failure.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
 #ifndef _WIN32
@@ -36,7 +38,10 @@ int main(int argc, char** argv) {
     std::fputs(missing->c_str(), stderr);
     return 1;
   }
+  auto unopened_display =
+      std::make_optional<parleon::StartUpFailure>(parleon::UnopenedDisplay(std::getenv));
   QApplication app(argc, argv);
+  unopened_display.reset();
   QGuiApplication::setDesktopFileName(QStringLiteral(PARLEON_APP_ID));  // Wayland's app id
   parleon::Platform platform = parleon::MakePlatform();
   parleon::MainWindow window(platform);

@@ -41,4 +41,21 @@ std::optional<std::string> MissingDisplay(const Environment& environment) {
 #endif
 }
 
+std::optional<std::string> UnopenedDisplay(const Environment& environment) {
+#ifdef _WIN32
+  (void)environment;
+  return std::nullopt;
+#else
+  std::string displays;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!IsSet(environment, name)) continue;
+    displays.append(displays.empty() ? " " : " or ")
+        .append(name)
+        .append("=")
+        .append(environment(name));
+  }
+  return "Parleon cannot start: it could not open its window on the display" + displays + ".\n";
+#endif
+}
+
 }  // namespace parleon

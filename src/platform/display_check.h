@@ -14,4 +14,9 @@ using Environment = std::function<const char*(const char*)>;
 // nullopt when there is one, and always on Windows.
 std::optional<std::string> MissingDisplay(const Environment& environment);
 
+// The line to print when the toolkit could not open the window on the display that the
+// environment names (a display that has gone, or refuses the connection); nullopt on Windows,
+// which has no display to name.
+std::optional<std::string> UnopenedDisplay(const Environment& environment);
+
 }  // namespace parleon

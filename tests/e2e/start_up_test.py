@@ -12,6 +12,7 @@ import ctypes.util
 import os
 import signal
 import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -50,6 +51,21 @@ class StartUpTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertIn("DISPLAY", result.stderr)
+
+    def test_a_display_that_cannot_be_opened_is_named_and_ends_with_1(self) -> None:
+        missing_socket = str(Path(self.enterContext(tempfile.TemporaryDirectory())) / "gone")
+        cases = [{"DISPLAY": ":4999"},  # no X server of the test machine reaches that far
+                 {"WAYLAND_DISPLAY": missing_socket, "QT_QPA_PLATFORM": "wayland"}]
+        for variables in cases:
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            result = subprocess.run([PROGRAM], env=env | variables, capture_output=True,
+                                    text=True, timeout=30)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            name, value = next(iter(variables.items()))
+            self.assertEqual(result.stderr.splitlines()[-1],
+                             "Parleon cannot start: it could not open its window on the display "
+                             f"{name}={value}.")
 
     def test_keys_a_killed_run_left_down_are_released_at_the_next_start(self) -> None:
         session, keyboard, program = self.long_message_session()
