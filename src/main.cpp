@@ -21,18 +21,14 @@ int main(int argc, char** argv) {
   const parleon::CommandLine command_line = parleon::ReadCommandLine(arguments);
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
   if (command_line.command == parleon::Command::kExit) return command_line.status;
+#ifndef _WIN32
   if (command_line.command == parleon::Command::kToggle) {
-#ifdef _WIN32
-    std::fputs("parleon: --toggle is not needed on Windows, where F12 works in every window\n",
-               stderr);
-    return 2;
-#else
     QCoreApplication app(argc, argv);
     const std::string problem = parleon::SendToggle();
     std::fputs(problem.c_str(), stderr);
     return problem.empty() ? 0 : 1;
-#endif
   }
+#endif
 
   if (const auto missing = parleon::MissingDisplay(std::getenv)) {
     std::fputs(missing->c_str(), stderr);

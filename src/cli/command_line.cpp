@@ -20,7 +20,9 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--help", "show this help and exit", Command::kExit, HelpText},
     {"--version", "show the version and exit", Command::kExit, VersionText},
+#ifndef _WIN32  // Windows sees F12 in every window: nothing to toggle from outside
     {"--toggle", "start or stop sending in the running Parleon", Command::kToggle, nullptr},
+#endif
 };
 
 std::string HelpText() {

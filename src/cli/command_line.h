@@ -10,7 +10,7 @@ namespace parleon {
 enum class Command {
   kOpenWindow,  // no argument: the program as always
   kExit,        // print the text and end with the status; no window opens
-  kToggle,      // start or stop sending in the running instance; no window opens
+  kToggle,      // Linux: start or stop sending in the running instance; no window opens
 };
 
 struct CommandLine {

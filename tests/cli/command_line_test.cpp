@@ -36,15 +36,25 @@ TEST(CommandLineTest, HelpListsEveryOptionOnOneScreen) {
   EXPECT_LE(count, 24);
   EXPECT_NE(line.text.find("\n  --help "), std::string::npos) << line.text;
   EXPECT_NE(line.text.find("\n  --version "), std::string::npos) << line.text;
-  EXPECT_NE(line.text.find("\n  --toggle "), std::string::npos) << line.text;
 }
 
-TEST(CommandLineTest, ToggleAsksTheRunningInstanceAndPrintsNothingYet) {
+#ifdef _WIN32
+TEST(CommandLineTest, WindowsHasNoToggleToListOrRead) {
+  EXPECT_EQ(Read({"--help"}).text.find("--toggle"), std::string::npos);
+  const CommandLine line = Read({"--toggle"});
+  EXPECT_EQ(line.command, Command::kExit);
+  EXPECT_EQ(line.text, "parleon: unknown option '--toggle' (try 'parleon --help')\n");
+  EXPECT_EQ(line.status, 2);
+}
+#else
+TEST(CommandLineTest, ToggleIsListedAndAsksTheRunningInstanceAndPrintsNothingYet) {
+  EXPECT_NE(Read({"--help"}).text.find("\n  --toggle "), std::string::npos);
   const CommandLine line = Read({"--toggle"});
   EXPECT_EQ(line.command, Command::kToggle);
   EXPECT_EQ(line.text, "");
   EXPECT_EQ(line.status, 0);
 }
+#endif
 
 TEST(CommandLineTest, AnyOtherArgumentIsAOneLineErrorWithStatus2) {
   const struct {
