@@ -7,6 +7,8 @@ The Windows build folder is build/windows beside the benchmarks' own build, made
 from __future__ import annotations
 
 import collections
+import os
+import re
 import statistics
 import time
 from pathlib import Path
@@ -19,13 +21,18 @@ SETTLE_S = 4.0  # a target that got nothing new for this long has got all it wil
 
 
 def windows_build(build: Path) -> Path:
-    return build.parent / "windows"
+    """The Windows build. Its programs find their Qt DLLs through PARLEON_QT_WINDOWS, which this
+    sets from the build's cache for every Wine made afterwards."""
+    windows = build.parent / "windows"
+    cache = (windows / "CMakeCache.txt").read_text(encoding="utf-8")
+    os.environ["PARLEON_QT_WINDOWS"] = re.search(r"^PARLEON_QT_WINDOWS:PATH=(.*)$", cache,
+                                                 re.MULTILINE).group(1)
+    return windows
 
 
-def open_log_target(build: Path, wine: Wine) -> LogTarget:
+def open_log_target(windows: Path, wine: Wine) -> LogTarget:
     wine.start_window_manager()
-    return wine.open_log_target(
-        str(windows_build(build) / "tests" / "targets" / "parleon_wm_char_log.exe"))
+    return wine.open_log_target(str(windows / "tests" / "targets" / "parleon_wm_char_log.exe"))
 
 
 def peak_kib(pid: int) -> int:
@@ -56,8 +63,9 @@ def peak_mib(wine: Wine, program: Path, title: str) -> float:
 
 def bench_start(build: Path, row: type) -> list:
     timer = build / "bench" / "parleon_bench_startup"
-    programs = {"^Parleon$": windows_build(build) / "src" / "parleon.exe",
-                "^Minimal$": windows_build(build) / "bench" / "parleon_bench_minimal_window.exe"}
+    windows = windows_build(build)
+    programs = {"^Parleon$": windows / "src" / "parleon.exe",
+                "^Minimal$": windows / "bench" / "parleon_bench_minimal_window.exe"}
     times: dict[str, list[float]] = {title: [] for title in programs}
     with Session() as session, Wine(session) as wine:
         wine.store({"Way": "1", "Delay": "0", "TxtTime": "5"})
@@ -101,12 +109,11 @@ def exact_lines(expected: list[str], target: LogTarget) -> int:
     return sum((collections.Counter(expected) & collections.Counter(texts)).values())
 
 
-def typing_by_parleon(build: Path, lines: list[str]) -> tuple[int, float]:
+def typing_by_parleon(windows: Path, lines: list[str]) -> tuple[int, float]:
     """The corpus as one message, so that one tick types all of it."""
     with Session() as session, Wine(session) as wine:
-        target = open_log_target(build, wine)
-        program = session.install_program(windows_build(build) / "src" / "parleon.exe",
-                                          ["{ENTER}".join(lines)])
+        target = open_log_target(windows, wine)
+        program = session.install_program(windows / "src" / "parleon.exe", ["{ENTER}".join(lines)])
         wine.store({"Way": "0", "Delay": "0", "TxtTime": "1"})
         wine.start(program)
         window = wine.find_window("^Parleon$")
@@ -121,11 +128,11 @@ def typing_by_parleon(build: Path, lines: list[str]) -> tuple[int, float]:
     return exact, sum(len(line) for line in lines) / (last - first)
 
 
-def typing_by_xdotool(build: Path, lines: list[str], folder: Path) -> tuple[int, float]:
+def typing_by_xdotool(windows: Path, lines: list[str], folder: Path) -> tuple[int, float]:
     corpus = folder / "wine-corpus.txt"  # CR is typed as Return by xdotool
     corpus.write_text("\r".join(lines) + "\r", encoding="utf-8")
     with Session() as session, Wine(session) as wine:
-        target = open_log_target(build, wine)
+        target = open_log_target(windows, wine)
         session.spawn(["xdotool", "type", "--delay", "0", "--file", str(corpus)])
         first, last = arrival_span(target, len(lines), timeout_s=120)
         exact = exact_lines(lines, target)
@@ -133,8 +140,9 @@ def typing_by_xdotool(build: Path, lines: list[str], folder: Path) -> tuple[int,
 
 
 def bench_typing(build: Path, folder: Path, lines: list[str], row: type) -> list:
-    parleon_exact, parleon_rate = typing_by_parleon(build, lines)
-    xdotool_exact, xdotool_rate = typing_by_xdotool(build, lines, folder)
+    windows = windows_build(build)
+    parleon_exact, parleon_rate = typing_by_parleon(windows, lines)
+    xdotool_exact, xdotool_rate = typing_by_xdotool(windows, lines, folder)
     return [
         row("wine: typing into a Windows edit control, lines exact (xdotool type --delay 0)",
             f"{parleon_exact}/{len(lines)}", f"{xdotool_exact}/{len(lines)}"),
