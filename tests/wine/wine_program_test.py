@@ -112,11 +112,12 @@ class HeldKeysTest(WineProgramCase):
         self.stop_and_expect_silence()
 
     def test_releasing_alt_after_alt_s_opens_no_menu_in_the_target(self) -> None:
-        # The target's menu bar would take the keys typed after it.
-        self.start_program(["abc"], {"Way": "0", "TxtTime": "1"})
+        # The target's menu bar would take the keys of the next tick: a message would be missing.
+        messages = ["abc", "xyz", "123"]
+        self.start_program(messages, {"Way": "0", "TxtTime": "1"})
         self.session.press_f12()
         self.typed(1)
-        self.stop_and_expect_silence()  # the Start button's caption now has its mnemonic
+        self.stop_and_expect_silence()  # the Start button's caption now has its access key
         before = len(self.target.lines())
         self.wine.focus(self.window)
         self.session.xdotool("keydown", "Alt_L", "key", "s")
@@ -124,7 +125,7 @@ class HeldKeysTest(WineProgramCase):
         self.target.focus()
         self.typed(before + 1)  # typed while Alt is held
         self.session.xdotool("keyup", "Alt_L")
-        self.assertEqual(self.typed(before + 3)[before:before + 3], ["abc", "abc", "abc"])
+        self.assertEqual(self.typed(before + 3)[before:before + 3], messages)
         self.stop_and_expect_silence()
 
 

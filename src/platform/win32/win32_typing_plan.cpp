@@ -1,5 +1,7 @@
 #include "platform/win32/win32_typing_plan.h"
 
+#include <algorithm>
+
 #include "platform/control_characters.h"
 #include "platform/win32/win32_text.h"
 
@@ -12,6 +14,10 @@ constexpr BYTE kCtrlBit = 2;
 constexpr BYTE kAltBit = 4;
 // ToUnicodeEx: leave the keyboard's dead-key state as it is.
 constexpr UINT kKeepKeyboardState = 4;
+// A virtual key that no keyboard has. A window opens its menu bar when Alt is released with no
+// other key since Alt went down: tapped after a held Alt is pressed again, this key makes the
+// user's later release of Alt end a shortcut instead.
+constexpr WORD kMenuMaskKey = 0xE8;
 
 // Control characters, whose keys (Tab, Esc ...) would act rather than type, and surrogates,
 // half characters.
@@ -52,6 +58,18 @@ INPUT UnitEvent(wchar_t unit, bool up) {
   input.ki.wScan = unit;
   input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
   return input;
+}
+
+INPUT MenuMaskEvent(bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = kMenuMaskKey;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+bool IsAlt(const Key& key) {
+  return key.virtual_key == VK_LMENU || key.virtual_key == VK_RMENU;
 }
 
 void AppendKey(const LayoutKey& key, std::vector<INPUT>& inputs) {
@@ -126,6 +144,10 @@ std::vector<INPUT> ToInputs(const std::vector<Keystroke>& strokes, const std::ve
     }
   }
   for (const Key& key : held) inputs.push_back(KeyEvent(key, false));
+  if (std::ranges::any_of(held, IsAlt)) {
+    inputs.push_back(MenuMaskEvent(false));
+    inputs.push_back(MenuMaskEvent(true));
+  }
   return inputs;
 }
 

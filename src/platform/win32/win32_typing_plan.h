@@ -49,7 +49,9 @@ std::optional<LayoutKey> KeyForCharacter(wchar_t ch, HKL layout, bool caps_lock)
 std::vector<Keystroke> PlanKeystrokes(std::string_view keys, HKL layout, bool caps_lock);
 
 // The input events that type the keystrokes. The modifiers the user holds are released first
-// and pressed again last, so that they change nothing typed and stay as the user holds them.
+// and pressed again last, so that they change nothing typed and stay as the user holds them; a
+// held Alt pressed again is followed by a tap of a key that no keyboard has, so that its release
+// opens no menu in the target.
 std::vector<INPUT> ToInputs(const std::vector<Keystroke>& strokes, const std::vector<Key>& held);
 
 }  // namespace parleon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/control_character_cases.h"
@@ -156,14 +157,42 @@ TEST(ToInputs, TypesCodeUnitsAsUnicodePackets) {
   EXPECT_EQ(Events(ToInputs(strokes, {})), expected);
 }
 
+constexpr Event kMaskDown{0xE8, 0, 0};
+constexpr Event kMaskUp{0xE8, 0, KEYEVENTF_KEYUP};
+
 TEST(ToInputs, ReleasesHeldModifiersFirstAndPressesThemAgainLast) {
   const std::vector<Key> held = {kLeftShift, kRightAlt};
   const std::vector<Event> expected = {
       {VK_LSHIFT, 0x2A, kUp},   {VK_RMENU, 0x38, kUp | kExtended},
       {'Q', 0x10, kDown},       {'Q', 0x10, kUp},
       {VK_LSHIFT, 0x2A, kDown}, {VK_RMENU, 0x38, kDown | kExtended},
+      kMaskDown,                kMaskUp,
   };
   EXPECT_EQ(Events(ToInputs({LayoutKey{kQ}}, held)), expected);
+}
+
+// The target opens its menu bar when Alt goes up with no other key since it went down: a held
+// Alt pressed again is followed by a key that no keyboard has, and only a held Alt.
+TEST(ToInputs, TapsTheMaskKeyLastWhenAnAltIsHeld) {
+  const struct {
+    std::vector<Key> held;
+    bool masked;
+  } cases[] = {
+      {{}, false},
+      {{kLeftShift, {VK_RSHIFT, 0x36}, kLeftCtrl, {VK_RCONTROL, 0xE01D}}, false},
+      {{{VK_LMENU, 0x38}}, true},
+      {{kRightAlt}, true},
+      {{kLeftCtrl, {VK_LMENU, 0x38}, kRightAlt}, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Event> events = Events(ToInputs({LayoutKey{kQ}}, c.held));
+    const auto masks = std::ranges::count(events, WORD{0xE8}, &Event::virtual_key);
+    EXPECT_EQ(masks, c.masked ? 2 : 0) << c.held.size();
+    if (c.masked) {
+      EXPECT_EQ(std::vector<Event>(events.end() - 2, events.end()),
+                (std::vector<Event>{kMaskDown, kMaskUp}));
+    }
+  }
 }
 
 // Every key the plan presses is released again, the last one first, and every scan-code event
