@@ -1,9 +1,9 @@
 """parleon.exe under wine: the program a Windows user runs, typing into a Windows chat box.
 
 PARLEON_PROGRAM names parleon.exe; PARLEON_WM_CHAR_LOG the logging target; PARLEON_QT_WINDOWS
-the Qt for Windows it was built against; PARLEON_WINDOWS_ZIP the release zip. Each test has its own X server, window manager and
-wine prefix; the program runs from a folder of its own, beside its quick-save file, and
-xdotool plays the user.
+the Qt for Windows it was built against; PARLEON_WINDOWS_ZIP the release zip. Each test has its
+own X server, window manager and wine prefix; the program runs from a folder of its own, beside
+its quick-save file, and xdotool plays the user.
 """
 
 from __future__ import annotations
@@ -69,9 +69,9 @@ class WineProgramCase(unittest.TestCase):
     def stop_and_expect_silence(self) -> None:
         self.session.press_f12()
         wait_until(lambda: self.title() == "Parleon - Stopped", 5, "the stopped caption")
-        count = len(self.target.lines())
+        typed = self.target.text()
         time.sleep(2.5 * INTERVAL_S)
-        self.assertEqual(len(self.target.lines()), count, self.target.text())
+        self.assertEqual(self.target.text(), typed)
 
 
 class SendingTest(WineProgramCase):
@@ -115,9 +115,10 @@ class HeldKeysTest(WineProgramCase):
         # The target's menu bar would take the keys of the next tick: a message would be missing.
         messages = ["abc", "xyz", "123"]
         self.start_program(messages, {"Way": "0", "TxtTime": "1"})
-        self.session.press_f12()
+        self.press_in_program("alt+s")  # the first caption, "Start (F12)", has no access key
+        self.session.press_f12()  # so this starts rather than stops
         self.typed(1)
-        self.stop_and_expect_silence()  # the Start button's caption now has its access key
+        self.stop_and_expect_silence()  # the caption now has its access key
         before = len(self.target.lines())
         self.wine.focus(self.window)
         self.session.xdotool("keydown", "Alt_L", "key", "s")
