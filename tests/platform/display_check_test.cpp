@@ -42,7 +42,6 @@ TEST(DisplayCheckTest, AWindowNeedsADisplayUnlessQtIsToldToDoWithout) {
   }
 }
 
-#ifndef _WIN32
 TEST(DisplayCheckTest, ADisplayThatCannotBeOpenedIsNamed) {
   struct Case {
     Variables variables;
@@ -62,7 +61,6 @@ TEST(DisplayCheckTest, ADisplayThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(UnopenedDisplay(Of(c.variables)), c.line) << testing::PrintToString(c.variables);
   }
 }
-#endif
 
 }  // namespace
 }  // namespace parleon
