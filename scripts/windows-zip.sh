@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows release zip: parleon.exe with the Qt and compiler runtime DLLs it loads,
 # the platform plugin, the native style, the home page and the licence texts (the program's and
-# Qt's), stripped, in one folder that runs wherever it is unpacked. Builds Qt for Windows first when it is missing. The last line
-# printed is the zip's path.
+# Qt's), stripped, in one folder that runs wherever it is unpacked. Builds Qt for Windows first
+# when it is missing. The last line printed is the zip's path.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 qt=$(bash scripts/build-qt-windows.sh | tail -n 1)
