@@ -179,8 +179,7 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
   if (any_missing && spares.empty()) failures.push_back(kNoSpareKeycodeText);
   std::vector<SpareKey> mapped;
   std::size_t begin = 0;
-  std::size_t typed_before = 0;  // in the batch before the current one
-  std::size_t typed = 0;
+  std::size_t typed = 0;  // since the last keymap change
   const auto levels = static_cast<int>(view.spare_level_mods.size());
   bool first_change = true;
   for (const SpareBatch& batch : PlanSpareBatches(missing, spares, levels)) {
@@ -191,13 +190,12 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
       if (std::exchange(first_change, false) && target_.needs_first_key) {
         co_yield SendFirstKey(view.modifier_keys, run);
       }
-      if (!mapped.empty()) co_yield WaitForTarget(typed_before, run);
+      if (!mapped.empty()) co_yield WaitForTarget(std::exchange(typed, 0), run);
       // A stop during the wait leaves only the spare keycodes to give back.
       const auto wanted = run.stopped ? std::span<const SpareKey>() : std::span(batch.keys);
       spares_ready = MapSpares(mapped, wanted);
       if (!spares_ready) failures.push_back(kRemapFailedText);
       mapped.assign(wanted.begin(), wanted.end());
-      typed_before = std::exchange(typed, 0);
       if (run.stopped) break;
     }
     std::vector<Stroke> strokes;
@@ -221,7 +219,7 @@ TypingSteps X11KeySender::Typist::TypeInBatches(std::vector<char32_t> keys, Keym
     begin = batch.end;
   }
   if (mapped.empty()) co_return;
-  co_yield WaitForTarget(typed_before, run);
+  co_yield WaitForTarget(typed, run);
   if (!MapSpares(mapped, {})) failures.push_back(kRemapFailedText);
 }
 
