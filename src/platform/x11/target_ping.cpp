@@ -1,8 +1,11 @@
 #include "platform/x11/target_ping.h"
 
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 
 namespace parleon {
 namespace {
@@ -36,6 +39,11 @@ bool TargetPing::Send() {
   // The answer goes to the root window, to those who watch its children (or, as some toolkits
   // send it, the root window itself).
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask | StructureNotifyMask);
+  SendAgain();
+  return true;
+}
+
+void TargetPing::SendAgain() {
   XEvent ping{};
   ping.xclient.type = ClientMessage;
   ping.xclient.window = window_;
@@ -46,14 +54,25 @@ bool TargetPing::Send() {
   ping.xclient.data.l[2] = static_cast<long>(window_);
   XSendEvent(display_, window_, False, NoEventMask, &ping);
   XFlush(display_);
-  return true;
 }
 
-bool TargetPing::Answered() {
+bool TargetPing::Answered(std::chrono::steady_clock::time_point until) {
   Answer answer{wm_protocols_, net_wm_ping_, window_, stamp_};
-  XEventsQueued(display_, QueuedAfterReading);
-  XEvent event;
-  return XCheckIfEvent(display_, &event, &IsAnswer, reinterpret_cast<XPointer>(&answer));
+  for (;;) {
+    XEventsQueued(display_, QueuedAfterReading);
+    XEvent event;
+    if (XCheckIfEvent(display_, &event, &IsAnswer, reinterpret_cast<XPointer>(&answer))) {
+      return true;
+    }
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec wait{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                        static_cast<long>(nanoseconds % 1'000'000'000)};
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    if (ppoll(&connection, 1, &wait, nullptr) < 0 && errno != EINTR) return false;
+    if ((connection.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+  }
 }
 
 void TargetPing::Finish() {

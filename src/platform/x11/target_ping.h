@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 
 // Includes Xlib: for .cpp files of this folder only.
@@ -15,9 +16,10 @@ class TargetPing {
 
   // Pings the focused window; false when it does not take pings.
   bool Send();
-  // Whether the window pinged last has answered, from what the server has sent so far: never
-  // waits.
-  bool Answered();
+  // Pings the window pinged last once more.
+  void SendAgain();
+  // Whether the window has answered the last ping, waiting for the answer until `until` at most.
+  bool Answered(std::chrono::steady_clock::time_point until);
   // Stops listening for the answer.
   void Finish();
 

@@ -15,9 +15,13 @@ namespace {
 // Programs under wine: their windows' class is the program's file name. Measured with wine 8:
 // wine gives a keycode a Windows key only when it reads the keymap again after a change, from a
 // pool of spare virtual keys that held 7 keycodes; a program that has not yet been sent a key is
-// not told of the first change; and it answers a ping before it has turned the keys before into
-// characters, which it then does with the keymap it has by then, at some 4.4 ms a key.
-constexpr TargetProfile kWine{7, true, std::chrono::microseconds(6000)};
+// not told of the first change; and a key becomes a character only when the program takes its
+// message from the queue, with the keymap wine has read by then. wine reads X events, pings
+// among them, when the queue is empty or, once 100 messages came without a wait, before and
+// after each message taken; a key event makes at most two messages (the key, and its character
+// or a character's two halves). So four answers in a row for each key event show that wine has
+// typed them all.
+constexpr TargetProfile kWine{7, true, 4};
 
 bool EndsWithExe(std::string_view name) {
   constexpr std::string_view kSuffix = ".exe";
@@ -48,5 +52,9 @@ TargetProfile ProfileForClass(std::string_view window_class) {
 }
 
 TargetProfile ProfileOfFocus(Display* display) { return ProfileForClass(FocusClass(display)); }
+
+std::size_t PingsToCatchUp(const TargetProfile& target, std::size_t key_events) {
+  return 1 + target.pings_per_key_event * (key_events + 1);  // the change counts as one event
+}
 
 }  // namespace parleon

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <limits>
 #include <string_view>
@@ -15,10 +14,15 @@ struct TargetProfile {
   std::size_t max_spare_keys = std::numeric_limits<std::size_t>::max();
   // Whether the window must have been sent a key before it hears of keymap changes.
   bool needs_first_key = false;
-  // The time it takes for each key, also after it has answered a ping.
-  std::chrono::microseconds per_key{0};
+  // The pings it must answer in a row for each key event sent since it last caught up, to show
+  // that it has turned those keys into characters; none: one ping shows it.
+  std::size_t pings_per_key_event = 0;
   friend bool operator==(const TargetProfile&, const TargetProfile&) = default;
 };
+
+// How many pings in a row the window must answer to show that it has taken in `key_events` and
+// the keymap change before them.
+std::size_t PingsToCatchUp(const TargetProfile& target, std::size_t key_events);
 
 // The profile of a window of the class (the second part of its WM_CLASS).
 TargetProfile ProfileForClass(std::string_view window_class);

@@ -43,12 +43,14 @@ constexpr std::string_view kRemapFailedText =
 
 // A client reads a changed keymap when it comes to the change's notification (or to the first
 // key after it), so the free keycodes keep their keysyms until the target has come that far. A
-// target that answers a ping has; other targets get time to work through the keys of the batch
-// before, which come first in their queue. Every target gets a last margin for an input method
-// that translates keys in a process of its own.
+// target that answers its pings, as many in a row as its profile asks for, has; other targets
+// get time to work through the keys of the batch before, which come first in their queue. Every
+// target gets a last margin for an input method that translates keys in a process of its own.
 constexpr auto kPingTimeout = std::chrono::milliseconds(1000);
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
+// Answers are taken for this long in one step: an idle target answers within a fraction of it.
+constexpr auto kPingStep = std::chrono::milliseconds(2);
 constexpr int kPingPollMs = 1;
 
 // Keys pressed in one step: few enough that the event loop is back within a few milliseconds.
@@ -90,9 +92,9 @@ class X11KeySender::Typist {
                             std::vector<std::string_view>& failures, const TypingRun& run);
   bool MapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted);
   TypingSteps SendFirstKey(const ModifierKeys& modifier_keys, const TypingRun& run);
-  TypingSteps WaitForTarget(std::size_t keys, const TypingRun& run);
+  TypingSteps WaitForTarget(std::size_t strokes, const TypingRun& run);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
-  void CountSent(std::size_t strokes);
+  void FakeKeyEvent(int keycode, bool press);
   std::array<char, 32> KeysDown();
   std::uint32_t NumLockMask() const;
 
@@ -104,9 +106,8 @@ class X11KeySender::Typist {
   XkbDescPtr keymap_ = nullptr;
   bool keymap_stale_ = true;
   std::optional<TargetPing> ping_;
-  TargetProfile target_;  // of the window typed into
-  // When a target slower than its ping says will have worked through the keys sent so far.
-  std::chrono::steady_clock::time_point target_done_;
+  TargetProfile target_;                    // of the window typed into
+  std::size_t key_events_unconfirmed_ = 0;  // sent since the target last caught up
 };
 
 X11KeySender::Typist::Typist() : display_(connection_.display()) {
@@ -268,7 +269,7 @@ X11KeySender::Typist::SetAside X11KeySender::Typist::SetUserModifiersAside() {
   const std::array<char, 32> down = KeysDown();
   for (int keycode = keymap_->min_key_code; keycode <= keymap_->max_key_code; ++keycode) {
     if (!IsDown(down, keycode) || (ModifiersOf(*keymap_, keycode) & ~kept) == 0) continue;
-    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    FakeKeyEvent(keycode, false);
     set_aside.released_keys.push_back(keycode);
   }
   set_aside.unlatched = state.latched_mods;
@@ -289,9 +290,7 @@ X11KeySender::Typist::SetAside X11KeySender::Typist::SetUserModifiersAside() {
 }
 
 void X11KeySender::Typist::PutUserModifiersBack(const SetAside& set_aside) {
-  for (int keycode : set_aside.released_keys) {
-    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
-  }
+  for (int keycode : set_aside.released_keys) FakeKeyEvent(keycode, true);
   if (set_aside.unlocked != 0) {
     XkbLockModifiers(display_, XkbUseCoreKbd, set_aside.unlocked, set_aside.unlocked);
   }
@@ -351,45 +350,46 @@ TypingSteps X11KeySender::Typist::SendFirstKey(const ModifierKeys& modifier_keys
                                                const TypingRun& run) {
   const int shift = modifier_keys[0];
   if (shift == 0) co_return;
-  XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), True, CurrentTime);
-  XTestFakeKeyEvent(display_, static_cast<unsigned int>(shift), False, CurrentTime);
-  CountSent(1);
+  FakeKeyEvent(shift, true);
+  FakeKeyEvent(shift, false);
   co_yield WaitForTarget(0, run);
 }
 
-// Waits until the target has taken in the keys sent so far.
-TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t keys, const TypingRun& run) {
+// Waits until the target has taken in the keys sent so far, `strokes` of them since the last
+// wait.
+TypingSteps X11KeySender::Typist::WaitForTarget(std::size_t strokes, const TypingRun& run) {
   XSync(display_, False);
-  bool caught_up = false;
+  const std::size_t wanted = PingsToCatchUp(target_, std::exchange(key_events_unconfirmed_, 0));
+  std::size_t answered = 0;
   if (ping_->Send()) {
-    const auto deadline = std::chrono::steady_clock::now() + kPingTimeout;
-    for (;;) {
-      caught_up = ping_->Answered();
-      if (caught_up || run.closing || connection_.lost()) break;
-      if (std::chrono::steady_clock::now() >= deadline) break;
-      co_yield kPingPollMs;
+    auto deadline = std::chrono::steady_clock::now() + kPingTimeout;
+    while (answered < wanted && !run.closing && !connection_.lost() &&
+           std::chrono::steady_clock::now() < deadline) {
+      const auto step_end = std::chrono::steady_clock::now() + kPingStep;
+      while (answered < wanted && ping_->Answered(step_end)) {
+        deadline = std::chrono::steady_clock::now() + kPingTimeout;
+        if (++answered < wanted) ping_->SendAgain();
+      }
+      if (answered < wanted) co_yield kPingPollMs;
     }
     ping_->Finish();
   }
-  const auto backlog = std::max(std::chrono::steady_clock::duration::zero(),
-                                target_done_ - std::chrono::steady_clock::now());
   const auto pause =
-      backlog + (caught_up ? kTargetPause : kTargetPause + kTargetPausePerKey * keys);
+      answered == wanted ? kTargetPause : kTargetPause + kTargetPausePerKey * strokes;
   co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
 }
 
 void X11KeySender::Typist::Press(std::span<const Stroke> strokes,
                                  const ModifierKeys& modifier_keys) {
   for (const KeyEvent& event : PlanKeyEvents(strokes, modifier_keys)) {
-    XTestFakeKeyEvent(display_, static_cast<unsigned int>(event.keycode), event.press, CurrentTime);
+    FakeKeyEvent(event.keycode, event.press);
   }
   XFlush(display_);  // the keys go out before the event loop runs again
-  CountSent(strokes.size());
 }
 
-void X11KeySender::Typist::CountSent(std::size_t strokes) {
-  const auto now = std::chrono::steady_clock::now();
-  target_done_ = std::max(target_done_, now) + target_.per_key * strokes;
+void X11KeySender::Typist::FakeKeyEvent(int keycode, bool press) {
+  XTestFakeKeyEvent(display_, static_cast<unsigned int>(keycode), press, CurrentTime);
+  ++key_events_unconfirmed_;
 }
 
 X11KeySender::X11KeySender(TimerFactory& timers, Boxes& boxes)

@@ -12,7 +12,7 @@ TEST(TargetProfileTest, WindowsOfProgramsUnderWineGetWinesProfile) {
   const TargetProfile wine = ProfileForClass("notepad.exe");
   EXPECT_EQ(wine.max_spare_keys, 7u);
   EXPECT_TRUE(wine.needs_first_key);
-  EXPECT_GT(wine.per_key.count(), 0);
+  EXPECT_EQ(wine.pings_per_key_event, 4u);
   for (const std::string window_class : {"Game.EXE", "parleon_wm_char_log.exe"}) {
     EXPECT_EQ(ProfileForClass(window_class), wine) << window_class;
   }
