@@ -513,7 +513,10 @@ TEST_F(MainWindowTest, OrderLabelHighlightFollowsTheMouse) {
     QPoint at;  // within the control; the centre when null
     bool highlighted_after;
   };
+  // It starts from a free corner: a move to where the pointer already is (a test before may
+  // have left it on the label) is no move.
   const Move moves[] = {
+      {"MFr", free_corner, false},
       {"Label3", {}, true},        {"Label1", {}, true},           {"TxtTime", {}, true},
       {"CmdStart", {}, true},      {"MsgList", {}, true},          {"Pic1", free_corner, false},
       {"Label3", {}, true},        {"Frame1", free_corner, false}, {"Label3", {}, true},
