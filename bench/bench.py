@@ -2,7 +2,7 @@
 """Runs every benchmark against one release build and prints one table of figures.
 
 usage: bench.py BUILD_FOLDER [STAGE...]
-       (stages: scale startup idle typing wayland timing long wine; all by default)
+       (stages: scale startup idle typing targets wayland timing long wine; all by default)
 
 Everything runs under a display server of its own (Xvfb, or a headless sway for the Wayland
 stage), so the desktop in use is never touched.
@@ -32,6 +32,7 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from sway_session import SwaySession  # noqa: E402  (the end-to-end tests' sway session)
 from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
 import wine_bench  # noqa: E402
+from corpus import corpus, exact_lines, xdotool_file  # noqa: E402
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6
@@ -162,34 +163,6 @@ def print_table(rows: list[Row]) -> None:
 # (a) Typing a corpus into a terminal
 
 
-def corpus() -> list[str]:
-    """ASCII lines first, so that their throughput can be told from the same run."""
-    prose = [
-        "The quick brown fox jumps over the lazy dog while the band plays on.",
-        "Pack my box with five dozen liquor jugs, then meet me at the usual place at 9.",
-        "How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow!",
-        "Good game everyone, see you all tomorrow evening for the next round.",
-        "Need 2 more players for the raid at 20:30 - whisper me if you want in.",
-        "Selling 14 iron ore and 3 silk bolts, fair prices, trade window is open.",
-    ]
-    punctuation = [
-        "+^%~(){}[]",
-        "%{F4} ^a +{TAB} ~ {enter} {ENTER ",
-        "!\"#$&'*,-./:;<=>?@\\_`|",
-    ]
-    long_line = ("Long line: " + " ".join(prose) + " ") * 8
-    ascii_lines = [*prose, *punctuation, long_line[:2000]]
-    accented = "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿßÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"
-    accented_block = (accented * 9)[:500]
-    other = [
-        *(accented_block[i:i + 100] for i in range(0, 500, 100)),
-        "Price: 5 € each, 20 € for five; €€€",
-        "中文输入测试：你好，世界。日本語のテキスト、한국어 문장입니다",
-        "Emoji: 😀 😃 👍 🎉 🚀 🌍 🔥 💬 end",
-    ]
-    return [*ascii_lines, *other]
-
-
 def is_ascii(text: str) -> bool:
     return all(ord(character) < 0x80 for character in text)
 
@@ -202,6 +175,10 @@ class TypingRun:
     keymap_changes: int
 
 
+def exact_text(run: TypingRun, lines: list[str]) -> str:
+    return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
+
+
 def type_corpus(build: Path, command: list[str], lines: list[str]) -> TypingRun:
     with Session() as session:
         session.open_terminal()
@@ -211,15 +188,13 @@ def type_corpus(build: Path, command: list[str], lines: list[str]) -> TypingRun:
         typed = settle(session)
         changes = watch.changes_since(start)
 
-    # A line may arrive broken in two, so lines are matched as a multiset, not by position.
     texts = [line.decode("utf-8", "replace") for _, line in typed]
-    exact = sum((collections.Counter(lines) & collections.Counter(texts)).values())
     elapsed_s = (typed[-1][0] - start) / 1000.0 if typed else math.inf
     ascii_count = next(i for i, line in enumerate(lines) if not is_ascii(line))
     last_ascii = lines[ascii_count - 1]
     ascii_end = next((t for (t, _), text in zip(typed, texts) if text == last_ascii), math.inf)
     return TypingRun(
-        exact_lines=exact,
+        exact_lines=exact_lines(lines, [line for _, line in typed]),
         chars_per_s=sum(len(line) for line in lines) / elapsed_s,
         ascii_chars_per_s=sum(len(line) for line in lines[:ascii_count]) * 1000.0 /
         (ascii_end - start),
@@ -251,28 +226,30 @@ def send_keys(build: Path) -> Path:
     return build / "tests" / "e2e" / "parleon_send_keys"
 
 
-def bench_typing(build: Path, folder: Path) -> list[Row]:
-    lines = corpus()
+def write_message_files(folder: Path, lines: list[str]) -> list[Path]:
+    """One message file per line, for the key sender's driver."""
     message_files = []
     for index, line in enumerate(lines):
         message_files.append(folder / f"message-{index:02}.txt")
         message_files[-1].write_text(line + "{ENTER}", encoding="utf-8")
-    xdotool_file = folder / "corpus.txt"  # CR is typed as Return by xdotool
-    xdotool_file.write_text("\r".join(lines) + "\r", encoding="utf-8")
+    return message_files
+
+
+def bench_typing(build: Path, folder: Path) -> list[Row]:
+    lines = corpus()
+    message_files = write_message_files(folder, lines)
+    corpus_file = xdotool_file(folder, lines)
 
     parleon = type_corpus(build, [str(send_keys(build)), *map(str, message_files)], lines)
-    xdotool_default = type_corpus(build, ["xdotool", "type", "--file", str(xdotool_file)], lines)
+    xdotool_default = type_corpus(build, ["xdotool", "type", "--file", str(corpus_file)], lines)
     xdotool_fast = type_corpus(build, ["xdotool", "type", "--delay", "0", "--file",
-                                       str(xdotool_file)], lines)
+                                       str(corpus_file)], lines)
     worst_batch = keymap_changes_per_batch(build, message_files, lines)
-
-    def exact(run: TypingRun) -> str:
-        return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
 
     rows = []
     for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
-        rows.append(Row(f"typing: lines exact, vs {label}", exact(parleon), exact(other), "-",
-                        "100 %, comparator not",
+        rows.append(Row(f"typing: lines exact, vs {label}", exact_text(parleon, lines),
+                        exact_text(other, lines), "-", "100 %, comparator not",
                         verdict(parleon.exact_lines == len(lines) and
                                 other.exact_lines < len(lines))))
     for label, other in (("xdotool type", xdotool_default), ("xdotool --delay 0", xdotool_fast)):
@@ -293,39 +270,58 @@ def bench_typing(build: Path, folder: Path) -> list[Row]:
 
 
 def type_corpus_under_sway(build: Path, command: list[str], lines: list[str],
-                           text: bytes = b"") -> TypingRun:
-    """The corpus typed into foot under a headless sway: how many lines came exact, how fast."""
+                           text: bytes = b"", x_client: bool = False) -> TypingRun:
+    """The corpus typed into foot under a headless sway, or into xterm under its Xwayland."""
     with SwaySession(str(build / "tests" / "e2e" / "parleon_seat_keyboard")) as session:
-        session.open_terminal()
+        if x_client:
+            session.env = session.x_env()  # the target and the command are X clients
+            session.open_target(["xterm", "-u8", "-e", *session.recorder_command()])
+        else:
+            session.open_terminal()
         start = now_ms()
         session.run(command, input=text, timeout=300)
         typed = settle(session)
-    texts = [line.decode("utf-8", "replace") for _, line in typed]
-    exact = sum((collections.Counter(lines) & collections.Counter(texts)).values())
     elapsed_s = (typed[-1][0] - start) / 1000.0 if typed else math.inf
-    return TypingRun(exact, sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
+    return TypingRun(exact_lines(lines, [line for _, line in typed]),
+                     sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
 
 
 def bench_wayland(build: Path, folder: Path) -> list[Row]:
     lines = corpus()
-    message_files = []
-    for index, line in enumerate(lines):
-        message_files.append(folder / f"wayland-{index:02}.txt")
-        message_files[-1].write_text(line + "{ENTER}", encoding="utf-8")
     sender = build / "tests" / "e2e" / "parleon_wayland_send_keys"
-    parleon = type_corpus_under_sway(build, [str(sender), *map(str, message_files)], lines)
+    parleon = type_corpus_under_sway(
+        build, [str(sender), *map(str, write_message_files(folder, lines))], lines)
     wtype = type_corpus_under_sway(build, ["wtype", "-"], lines,
                                    "".join(line + "\n" for line in lines).encode("utf-8"))
-
-    def exact(run: TypingRun) -> str:
-        return f"{100.0 * run.exact_lines / len(lines):.1f} % ({run.exact_lines}/{len(lines)})"
-
     return [
-        Row("wayland: lines exact into foot, vs wtype", exact(parleon), exact(wtype), "-",
-            "100 %", verdict(parleon.exact_lines == len(lines))),
+        Row("wayland: lines exact into foot, vs wtype", exact_text(parleon, lines),
+            exact_text(wtype, lines), "-", "100 %", verdict(parleon.exact_lines == len(lines))),
         Row("wayland: chars/s whole corpus, vs wtype", f"{parleon.chars_per_s:.0f}",
             f"{wtype.chars_per_s:.0f}", ratio_text(parleon.chars_per_s / wtype.chars_per_s)),
     ]
+
+
+# ---------------------------------------------------------------------------------------------
+# (g) Typing into a Windows program under wine and into an X terminal under Xwayland
+
+
+def bench_targets(build: Path, folder: Path) -> list[Row]:
+    lines = corpus()
+    commands = [[str(send_keys(build)), *map(str, write_message_files(folder, lines))],
+                ["xdotool", "type", "--file", str(xdotool_file(folder, lines))]]
+    wine = [wine_bench.typing_by(build, command, lines) for command in commands]
+    runs = {"the wine target": [TypingRun(exact, rate, math.nan, 0) for exact, rate in wine],
+            "xterm under Xwayland": [type_corpus_under_sway(build, command, lines, x_client=True)
+                                     for command in commands]}
+    rows = []
+    for target, (parleon, xdotool) in runs.items():
+        rows.append(Row(f"targets: lines exact into {target}, vs xdotool type",
+                        exact_text(parleon, lines), exact_text(xdotool, lines), "-", "100 %",
+                        verdict(parleon.exact_lines == len(lines))))
+        rows.append(Row(f"targets: chars/s whole corpus into {target}, vs xdotool type",
+                        f"{parleon.chars_per_s:.0f}", f"{xdotool.chars_per_s:.0f}",
+                        ratio_text(parleon.chars_per_s / xdotool.chars_per_s)))
+    return rows
 
 
 # ---------------------------------------------------------------------------------------------
@@ -641,7 +637,8 @@ def bench_wine(build: Path, folder: Path) -> list[Row]:
 
 
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
-          "typing": bench_typing, "wayland": bench_wayland, "timing": bench_timing,
+          "typing": bench_typing, "targets": bench_targets,
+          "wayland": bench_wayland, "timing": bench_timing,
           "long": bench_long_messages, "wine": bench_wine}
 
 

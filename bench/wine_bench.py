@@ -1,18 +1,19 @@
 """The wine rows of the benchmark table: parleon.exe under wine against a minimal Qt window
 cross-built with the same Qt for Windows, and typing into the Windows logging target.
 
-The Windows build folder is build/windows beside the benchmarks' own build, made by run.sh.
+The Windows build folder is build/windows beside the benchmarks' own build, made by run.sh; the
+logging target comes from the benchmarks' own build.
 """
 
 from __future__ import annotations
 
-import collections
 import os
 import re
 import statistics
 import time
 from pathlib import Path
 
+from corpus import exact_lines, xdotool_file
 from wine_session import LogTarget, Wine
 from x11_session import Session
 
@@ -30,9 +31,9 @@ def windows_build(build: Path) -> Path:
     return windows
 
 
-def open_log_target(windows: Path, wine: Wine) -> LogTarget:
+def open_log_target(build: Path, wine: Wine) -> LogTarget:
     wine.start_window_manager()
-    return wine.open_log_target(str(windows / "tests" / "targets" / "parleon_wm_char_log.exe"))
+    return wine.open_log_target(str(build / "tests" / "targets" / "parleon_wm_char_log.exe"))
 
 
 def peak_kib(pid: int) -> int:
@@ -104,15 +105,11 @@ def arrival_span(target: LogTarget, count: int, timeout_s: float) -> tuple[float
     return first or last, last
 
 
-def exact_lines(expected: list[str], target: LogTarget) -> int:
-    texts = [line.decode("utf-8", "replace") for line in target.lines()]
-    return sum((collections.Counter(expected) & collections.Counter(texts)).values())
-
-
-def typing_by_parleon(windows: Path, lines: list[str]) -> tuple[int, float]:
-    """The corpus as one message, so that one tick types all of it."""
+def typing_by_parleon(build: Path, lines: list[str]) -> tuple[int, float]:
+    """The corpus as one message, so that one tick of parleon.exe types all of it."""
+    windows = windows_build(build)
     with Session() as session, Wine(session) as wine:
-        target = open_log_target(windows, wine)
+        target = open_log_target(build, wine)
         program = session.install_program(windows / "src" / "parleon.exe", ["{ENTER}".join(lines)])
         wine.store({"Way": "0", "Delay": "0", "TxtTime": "1"})
         wine.start(program)
@@ -124,25 +121,25 @@ def typing_by_parleon(windows: Path, lines: list[str]) -> tuple[int, float]:
         session.press_f12()
         first, last = arrival_span(target, len(lines), timeout_s=60)
         session.press_f12()
-        exact = exact_lines(lines, target)
+        exact = exact_lines(lines, target.lines())
     return exact, sum(len(line) for line in lines) / (last - first)
 
 
-def typing_by_xdotool(windows: Path, lines: list[str], folder: Path) -> tuple[int, float]:
-    corpus = folder / "wine-corpus.txt"  # CR is typed as Return by xdotool
-    corpus.write_text("\r".join(lines) + "\r", encoding="utf-8")
+def typing_by(build: Path, command: list[str], lines: list[str]) -> tuple[int, float]:
+    """The lines exact and the chars/s of a command that types the corpus."""
     with Session() as session, Wine(session) as wine:
-        target = open_log_target(windows, wine)
-        session.spawn(["xdotool", "type", "--delay", "0", "--file", str(corpus)])
+        target = open_log_target(build, wine)
+        session.spawn(command)
         first, last = arrival_span(target, len(lines), timeout_s=120)
-        exact = exact_lines(lines, target)
+        exact = exact_lines(lines, target.lines())
     return exact, sum(len(line) for line in lines) / (last - first)
 
 
 def bench_typing(build: Path, folder: Path, lines: list[str], row: type) -> list:
-    windows = windows_build(build)
-    parleon_exact, parleon_rate = typing_by_parleon(windows, lines)
-    xdotool_exact, xdotool_rate = typing_by_xdotool(windows, lines, folder)
+    parleon_exact, parleon_rate = typing_by_parleon(build, lines)
+    xdotool_exact, xdotool_rate = typing_by(
+        build, ["xdotool", "type", "--delay", "0", "--file", str(xdotool_file(folder, lines))],
+        lines)
     return [
         row("wine: typing into a Windows edit control, lines exact (xdotool type --delay 0)",
             f"{parleon_exact}/{len(lines)}", f"{xdotool_exact}/{len(lines)}"),
