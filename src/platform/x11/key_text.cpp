@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "platform/control_characters.h"
+#include "platform/key_sender.h"
 #include "platform/text_encoding.h"
 
 namespace parleon {
 namespace {
 
-constexpr std::string_view kEnterToken = "{ENTER}";
 constexpr std::uint32_t kTabKeysym = 0xFF09;
 constexpr std::uint32_t kReturnKeysym = 0xFF0D;
 constexpr std::uint32_t kUnicodeKeysymBase = 0x01000000;
