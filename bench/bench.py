@@ -33,6 +33,8 @@ from sway_session import SwaySession  # noqa: E402  (the end-to-end tests' sway 
 from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
 import wine_bench  # noqa: E402
 from corpus import corpus, exact_lines, xdotool_file  # noqa: E402
+from proc_status import status_kib  # noqa: E402
+from recording_session import stop_processes  # noqa: E402
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6
@@ -48,16 +50,6 @@ SETTLE_S = 0.5  # the same, once the sender has ended
 
 def now_ms() -> float:
     return time.monotonic() * 1000.0
-
-
-def stop(process: subprocess.Popen) -> None:
-    if process.poll() is None:
-        process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def window_of(session: Session, process: subprocess.Popen) -> str:
@@ -353,8 +345,7 @@ def busy_cores() -> Iterator[None]:
     try:
         yield
     finally:
-        for loop in loops:
-            stop(loop)
+        stop_processes(loops)
 
 
 def ready_to_send(session: Session, build: Path, messages: list[str]) -> str:
@@ -362,9 +353,7 @@ def ready_to_send(session: Session, build: Path, messages: list[str]) -> str:
     focused, so that F12 starts it; its window."""
     window = window_of(session, start_parleon(session, build, messages, way=0, delay=0,
                                               interval="1"))
-    session.focus(window)
-    session.xdotool("key", "ctrl+o")  # Load Quick Save
-    session.focus(session.target_window)
+    session.load_quick_save(window)
     return window
 
 
@@ -409,13 +398,6 @@ def cpu_ns(pid: int) -> int:
     return total
 
 
-def rss_kib(pid: int) -> int:
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    return 0
-
-
 def minimal_window(build: Path) -> Path:
     return build / "bench" / "parleon_bench_minimal_window"
 
@@ -436,7 +418,7 @@ def bench_idle(build: Path, _: Path) -> list[Row]:
             window = {pid: cpu_ns(pid) - ns for pid, ns in before.items()}
             ratios.append(window[parleon.pid] / window[minimal.pid])
             spent = {pid: spent[pid] + window[pid] for pid in spent}
-        memory = {pid: rss_kib(pid) / 1024.0 for pid in spent}
+        memory = {pid: status_kib(pid, "VmRSS") / 1024.0 for pid in spent}
 
     per_minute = {pid: ns / 1e6 * 60.0 / (IDLE_WINDOWS * IDLE_WINDOW_S)
                   for pid, ns in spent.items()}

@@ -18,16 +18,10 @@ HERE = Path(__file__).resolve().parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from x11_session import F12_SEQUENCE, Session  # noqa: E402
+from proc_status import status_kib  # noqa: E402
 
 MESSAGES = ["soak one", "soak two é", "soak three 漢字", "soak four %{F4} ^a", "soak five 😀"]
 SAMPLE_S = 30
-
-
-def rss_kib(pid: int) -> int:
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    return 0
 
 
 def main() -> int:
@@ -45,7 +39,8 @@ def main() -> int:
             print("minute  resident MiB  messages")
             while time.monotonic() - start < minutes * 60:
                 time.sleep(min(SAMPLE_S, max(0.0, minutes * 60 - (time.monotonic() - start))))
-                print(f"{(time.monotonic() - start) / 60:6.1f}  {rss_kib(process.pid) / 1024:12.1f}"
+                resident_mib = status_kib(process.pid, "VmRSS") / 1024
+                print(f"{(time.monotonic() - start) / 60:6.1f}  {resident_mib:12.1f}"
                       f"  {len(session.lines()):8d}", flush=True)
             session.press_f12()
             time.sleep(2)

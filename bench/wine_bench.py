@@ -14,6 +14,7 @@ import time
 from pathlib import Path
 
 from corpus import exact_lines, xdotool_file
+from proc_status import status_kib
 from wine_session import LogTarget, Wine
 from x11_session import Session
 
@@ -36,14 +37,6 @@ def open_log_target(build: Path, wine: Wine) -> LogTarget:
     return wine.open_log_target(str(build / "tests" / "targets" / "parleon_wm_char_log.exe"))
 
 
-def peak_kib(pid: int) -> int:
-    """The most memory the process has held, in KiB."""
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmHWM:"):
-            return int(line.split()[1])
-    return 0
-
-
 def start_ms(session: Session, wine: Wine, timer: Path, program: Path) -> float:
     """Milliseconds from starting wine with the program to the mapping of its first window."""
     done = session.run([str(timer), "1", "wine", str(program)], env=wine.env, text=True,
@@ -56,7 +49,7 @@ def peak_mib(wine: Wine, program: Path, title: str) -> float:
     process = wine.start(program)
     wine.find_window(title)
     time.sleep(1.0)
-    peak = peak_kib(process.pid) / 1024.0  # wine's loader runs the program in its own process
+    peak = status_kib(process.pid, "VmHWM") / 1024.0  # wine's loader runs the program in its own process
     process.kill()
     process.wait()
     return peak

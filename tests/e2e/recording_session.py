@@ -37,6 +37,23 @@ def timed_records(path: Path) -> list[tuple[float, bytes]]:
         return [(entry["t"], bytes.fromhex(entry["hex"])) for entry in map(json.loads, records)]
 
 
+def stop_processes(processes: list[subprocess.Popen]) -> None:
+    """Asks each process to end, the last started first, and kills one that has not ended within
+    5 s; then closes their pipes."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+    for process in processes:
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        for pipe in (process.stdin, process.stdout, process.stderr):
+            if pipe is not None:
+                pipe.close()
+
+
 class RecordingSession:
     def __init__(self) -> None:
         self.folder = Path(tempfile.mkdtemp(prefix="parleon-e2e-"))
@@ -104,18 +121,7 @@ class RecordingSession:
         (self.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")
 
     def end_processes(self) -> None:
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in self.processes:
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-            for pipe in (process.stdin, process.stdout, process.stderr):
-                if pipe is not None:
-                    pipe.close()
+        stop_processes(self.processes)
 
     def close(self) -> None:
         self.end_processes()
