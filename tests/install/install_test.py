@@ -22,11 +22,14 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+SOURCE = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(SOURCE / "tests" / "e2e"))
 from x11_session import Session, wait_until  # noqa: E402
 
 PACKAGE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else Path()
-APP_ID = "io.github.parleon.Parleon"
+# The name the desktop knows the program by, as the build defines it.
+APP_ID = re.search(r"^set\(PARLEON_APP_ID (\S+)\)$",
+                   (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8"), re.MULTILINE)[1]
 ICON_SIZES = (48, 128, 256)
 FILES = sorted([
     "usr/bin/parleon",
