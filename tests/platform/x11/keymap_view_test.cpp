@@ -100,6 +100,14 @@ TEST(KeymapViewTest, ChoosesTheEasiestKeyOfTheMainBlock) {
   EXPECT_EQ(view.spare_level_mods, (std::vector<std::uint32_t>{0, kShift}));
 }
 
+// Damage that leaves the keymap claiming the keycodes first to last.
+std::function<void(XkbDescRec&)> KeycodeRange(KeyCode first, KeyCode last) {
+  return [=](XkbDescRec& k) {
+    k.min_key_code = first;
+    k.max_key_code = last;
+  };
+}
+
 // Whatever part of the keymap is missing or out of shape, the view holds what can still be
 // typed and reads nothing outside the keymap (the sanitizer build checks the reads).
 TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
@@ -177,31 +185,16 @@ TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
                 {kSpareKey},
                 {kLetterKey},
                 2},
-           Case{"an empty range",
-                [](XkbDescRec& k) {
-                  k.min_key_code = 0;
-                  k.max_key_code = 0;
-                },
-                {},
-                all_on_keys,
-                {},
-                {kSpareKey},
-                1},
+           Case{"an empty range", KeycodeRange(0, 0), {}, all_on_keys, {}, {kSpareKey}, 1},
            Case{"a range that ends before it starts",
-                [](XkbDescRec& k) {
-                  k.min_key_code = 200;
-                  k.max_key_code = 100;
-                },
+                KeycodeRange(200, 100),
                 {},
                 all_on_keys,
                 {},
                 {kSpareKey},
                 1},
            Case{"a range from below the first keycode the protocol carries",
-                [](XkbDescRec& k) {
-                  k.min_key_code = 0;
-                  k.max_key_code = 60;
-                },
+                KeycodeRange(0, 60),
                 all_on_keys,
                 {},
                 {9},
