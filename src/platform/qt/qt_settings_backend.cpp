@@ -63,12 +63,12 @@ void QtSettingsBackend::Write(std::string_view application, std::string_view sec
   if (store.isWritable()) {
     store.setValue(path, ToQString(value));
     store.sync();
-  }
-  // A line that it cannot read is a format error to the toolkit, which writes the file whole
-  // all the same; only an access error keeps the value from the store.
-  if (store.isWritable() && store.status() != QSettings::AccessError) {
-    unsaved_.erase(path);
-    return;
+    // A line that it cannot read is a format error to the toolkit, which writes the file whole
+    // all the same; only an access error keeps the value from the store.
+    if (store.status() != QSettings::AccessError) {
+      unsaved_.erase(path);
+      return;
+    }
   }
   unsaved_[path] = ToQString(value);
   ReportNotStored(store.fileName());
