@@ -3,7 +3,13 @@
 #include <string_view>
 
 namespace parleon {
-#ifndef _WIN32
+#ifdef _WIN32
+
+// Windows has no display to name or to miss.
+std::optional<std::string> MissingDisplay(const Environment&) { return std::nullopt; }
+std::optional<std::string> UnopenedDisplay(const Environment&) { return std::nullopt; }
+
+#else
 namespace {
 
 bool IsSet(const Environment& environment, const char* name) {
@@ -24,13 +30,8 @@ bool NeedsDisplayServer(std::string_view platforms) {
 }
 
 }  // namespace
-#endif
 
 std::optional<std::string> MissingDisplay(const Environment& environment) {
-#ifdef _WIN32
-  (void)environment;
-  return std::nullopt;
-#else
   const char* platforms = environment("QT_QPA_PLATFORM");
   if (IsSet(environment, "DISPLAY") || IsSet(environment, "WAYLAND_DISPLAY") ||
       !NeedsDisplayServer(platforms == nullptr ? "" : platforms)) {
@@ -38,14 +39,9 @@ std::optional<std::string> MissingDisplay(const Environment& environment) {
   }
   return "Parleon cannot start: there is no display to show its window on (neither DISPLAY nor "
          "WAYLAND_DISPLAY is set).\n";
-#endif
 }
 
 std::optional<std::string> UnopenedDisplay(const Environment& environment) {
-#ifdef _WIN32
-  (void)environment;
-  return std::nullopt;
-#else
   std::string displays;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     if (!IsSet(environment, name)) continue;
@@ -55,7 +51,8 @@ std::optional<std::string> UnopenedDisplay(const Environment& environment) {
         .append(environment(name));
   }
   return "Parleon cannot start: it could not open its window on the display" + displays + ".\n";
-#endif
 }
+
+#endif
 
 }  // namespace parleon
