@@ -11,8 +11,8 @@
 
 #include "fakes/fakes.h"
 #include "messages/quick_save.h"
+#include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_files.h"
-#include "platform/utf8_code_page.h"
 #include "ui/message_list_widget.h"
 
 namespace {
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
       quick_save.Save(list);
       QCoreApplication::processEvents();
       const double save = SecondsSince(start);
-      std::printf("%-10s %8zu %10d %8.2f %8.2f\n", line_length == 0 ? "one" : "60 chars",
-                  megabytes, list.Count(), load, save);
+      std::printf("%-10s %8zu %10d %8.2f %8.2f\n", line_length == 0 ? "one" : "60 chars", megabytes,
+                  list.Count(), load, save);
       std::fflush(stdout);
     }
   }

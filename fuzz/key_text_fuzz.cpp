@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++enter_tokens;
   }
   std::size_t enters = 0;
-  for (char32_t c : parleon::KeystrokeText(keys)) {
-    if (c == parleon::kEnterKey) {
+  for (char32_t c : parleon::ReadKeySyntax(keys)) {
+    if (c == parleon::kEnterPress) {
       ++enters;
       continue;
     }

@@ -11,8 +11,8 @@
 #include "fakes/fakes.h"
 #include "messages/blank_text.h"
 #include "messages/quick_save.h"
-#include "platform/text_encoding.h"
-#include "platform/utf8_code_page.h"
+#include "platform/common/utf8_code_page.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "messages/blank_text.h"
-#include "platform/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace parleon {
 namespace {

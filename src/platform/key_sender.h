@@ -3,13 +3,12 @@
 #include <functional>
 #include <string_view>
 
+#include "text/key_syntax.h"
+
 namespace parleon {
 
-// Key syntax: the exact token "{ENTER}" presses Enter; every other character (UTF-8) is typed as
-// the character it is, so no text can produce a modifier chord or a named key.
-inline constexpr std::string_view kEnterToken = "{ENTER}";
-
-// Types keystrokes into whichever window has the keyboard focus, in key syntax.
+// Types keystrokes into whichever window has the keyboard focus, in key syntax (kEnterToken
+// presses Enter; every other character is typed as itself).
 class KeySender {
  public:
   virtual ~KeySender() = default;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/decimal.h"
+#include "text/decimal.h"
 
 namespace parleon {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/decimal.h"
 #include "sending/send_order.h"
+#include "text/decimal.h"
 
 namespace parleon {
 

@@ -8,7 +8,7 @@
 #include "platform/x11/x11_key_state.h"
 
 int main() {
-  parleon::X11KeyState key_state;
+  parleon::x11::X11KeyState key_state;
   for (std::string line; std::getline(std::cin, line);) {
     std::printf("%s\n", key_state.IsF12Down() ? "down" : "up");
     std::fflush(stdout);

@@ -15,8 +15,8 @@
 
 #include "fakes/fakes.h"
 #include "messages/quick_save.h"
+#include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_files.h"
-#include "platform/utf8_code_page.h"
 
 namespace {
 

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   std::optional<ChangeCounter> counter;
   if (count_changes) counter.emplace();
   parleon::QtTimerFactory timers;
-  parleon::X11KeySender sender(timers, boxes);
+  parleon::x11::X11KeySender sender(timers, boxes);
   sender.SetIdleHandler([] { QCoreApplication::exit(0); });
   for (const char* file : files) {
     std::string go;

@@ -26,7 +26,8 @@ std::string ReadFile(const char* path) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::unique_ptr<parleon::VirtualKeyboard> keyboard = parleon::VirtualKeyboard::Open();
+  std::unique_ptr<parleon::wayland::VirtualKeyboard> keyboard =
+      parleon::wayland::VirtualKeyboard::Open();
   if (!keyboard) {
     std::printf("no virtual keyboard\n");
     return 1;
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   parleon::QtTimerFactory timers;
-  parleon::WaylandKeySender sender(std::move(keyboard), timers, boxes);
+  parleon::wayland::WaylandKeySender sender(std::move(keyboard), timers, boxes);
   for (int i = 1; i < argc; ++i) sender.Send(ReadFile(argv[i]));
   sender.SetIdleHandler([] { QCoreApplication::quit(); });
   return QCoreApplication::exec();

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "fakes/fakes.h"
-#include "platform/text_encoding.h"
-#include "platform/utf8_code_page.h"
+#include "platform/common/utf8_code_page.h"
+#include "text/text_encoding.h"
 
 namespace parleon {
 namespace {

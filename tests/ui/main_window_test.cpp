@@ -24,7 +24,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fakes.h"
-#include "platform/utf8_code_page.h"
+#include "platform/common/utf8_code_page.h"
 #include "ui/home_page.h"
 #include "ui/settings_dialog.h"
 #include "ui/twips.h"
@@ -516,11 +516,10 @@ TEST_F(MainWindowTest, OrderLabelHighlightFollowsTheMouse) {
   // It starts from a free corner: a move to where the pointer already is (a test before may
   // have left it on the label) is no move.
   const Move moves[] = {
-      {"MFr", free_corner, false},
-      {"Label3", {}, true},        {"Label1", {}, true},           {"TxtTime", {}, true},
-      {"CmdStart", {}, true},      {"MsgList", {}, true},          {"Pic1", free_corner, false},
-      {"Label3", {}, true},        {"Frame1", free_corner, false}, {"Label3", {}, true},
-      {"MFr", free_corner, false}, {"MFr", free_corner, false},
+      {"MFr", free_corner, false},  {"Label3", {}, true},        {"Label1", {}, true},
+      {"TxtTime", {}, true},        {"CmdStart", {}, true},      {"MsgList", {}, true},
+      {"Pic1", free_corner, false}, {"Label3", {}, true},        {"Frame1", free_corner, false},
+      {"Label3", {}, true},         {"MFr", free_corner, false}, {"MFr", free_corner, false},
   };
   EXPECT_FALSE(highlighted());
   for (const Move& move : moves) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/latched_key.h"
 #include "platform/key_state.h"
-#include "platform/latched_key.h"
 
 namespace parleon {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 // XKB keycodes are evdev key codes plus 8; an X server takes no keycode above 255.
@@ -21,7 +21,7 @@ std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
   std::vector<KeymapStretch> stretches;
   for (char32_t key : keys) {
     if (stretches.empty()) stretches.emplace_back();
-    if (key == kEnterKey) {
+    if (key == kEnterPress) {
       stretches.back().keys.push_back(kReturnKey);
       continue;
     }
@@ -75,4 +75,4 @@ std::string KeymapText(std::span<const char32_t> characters) {
          symbols + "};\n};\n";
 }
 
-}  // namespace parleon
+}  // namespace parleon::wayland

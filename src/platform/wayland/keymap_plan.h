@@ -8,7 +8,7 @@
 
 // How a message is typed through a virtual keyboard: the keymaps to upload, each holding the
 // characters of a stretch of the message, and the keys pressed with each.
-namespace parleon {
+namespace parleon::wayland {
 
 // Return's key, the same in every keymap: a target that caches Enter's keycode (GTK 3 does)
 // misses Enter when it moves between keymaps. An evdev key code.
@@ -24,7 +24,7 @@ struct KeymapStretch {
   std::vector<std::uint32_t> keys;   // evdev key codes, each pressed and released in turn
 };
 
-// Splits the keys of a message (as KeystrokeText gives them: kEnterKey for Enter) into stretches
+// Splits the keys of a message (as ReadKeySyntax gives them: kEnterPress for Enter) into stretches
 // whose distinct characters fit one keymap each, in the order they are typed. A stretch never
 // holds Enter as a character, and it holds at least one character: a keymap of Return alone never
 // lets a GTK 3 target see Enter, so a stretch of Enters only carries a space it never types.
@@ -43,4 +43,4 @@ std::string KeysymName(char32_t character);
 // The whole XKB keymap (text format) with Return on kReturnKey and each character on its key.
 std::string KeymapText(std::span<const char32_t> characters);
 
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 constexpr std::string_view kMagic = "i3-ipc";
@@ -72,4 +72,4 @@ bool CommandSucceeded(const IpcMessage& message) {
   });
 }
 
-}  // namespace parleon
+}  // namespace parleon::wayland

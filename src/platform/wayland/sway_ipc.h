@@ -7,7 +7,7 @@
 
 // The compositor's IPC as sway and i3 speak it: messages framed as "i3-ipc", the payload's length
 // and the message type (both 32-bit, the machine's byte order), then the JSON payload.
-namespace parleon {
+namespace parleon::wayland {
 
 inline constexpr std::uint32_t kIpcRunCommand = 0;
 inline constexpr std::uint32_t kIpcSubscribe = 2;
@@ -51,4 +51,4 @@ std::optional<F12Binding> ReadF12Binding(const IpcMessage& message);
 // Whether the message answers a command with every part of it done.
 bool CommandSucceeded(const IpcMessage& message);
 
-}  // namespace parleon
+}  // namespace parleon::wayland

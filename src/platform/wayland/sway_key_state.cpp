@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
@@ -57,4 +57,4 @@ void SwayKeyState::Write(std::uint32_t type, std::string_view payload) {
   socket_.flush();
 }
 
-}  // namespace parleon
+}  // namespace parleon::wayland

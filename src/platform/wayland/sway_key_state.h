@@ -3,11 +3,11 @@
 #include <QLocalSocket>
 #include <memory>
 
+#include "platform/common/latched_key.h"
 #include "platform/key_state.h"
-#include "platform/latched_key.h"
 #include "platform/wayland/sway_ipc.h"
 
-namespace parleon {
+namespace parleon::wayland {
 
 // F12 through the IPC of sway (and compositors that speak its protocol): F12 is bound to tell us
 // of each press and release, whichever window has the focus, and unbound again when this ends.
@@ -32,4 +32,4 @@ class SwayKeyState : public KeyState {
   LatchedKey f12_;
 };
 
-}  // namespace parleon
+}  // namespace parleon::wayland

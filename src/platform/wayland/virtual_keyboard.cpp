@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -108,4 +108,4 @@ bool VirtualKeyboard::Flush() {
 
 bool VirtualKeyboard::Connected() const { return wl_display_get_error(display_) == 0; }
 
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -10,7 +10,7 @@ struct wl_seat;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwp_virtual_keyboard_v1;
 
-namespace parleon {
+namespace parleon::wayland {
 
 // A keyboard whose keymap and keys a program gives. Each call returns false once the keyboard is
 // lost; keys go out at the next Flush.
@@ -52,4 +52,4 @@ class VirtualKeyboard : public KeymapKeyboard {
   bool unsent_ = false;
 };
 
-}  // namespace parleon
+}  // namespace parleon::wayland

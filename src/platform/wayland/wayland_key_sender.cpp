@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/wayland/keymap_plan.h"
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 constexpr std::string_view kConnectionLostText =
@@ -32,7 +32,7 @@ WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, Tim
 WaylandKeySender::~WaylandKeySender() { FinishAtOnce(); }
 
 TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
-  const std::vector<KeymapStretch> stretches = PlanKeymaps(KeystrokeText(keys));
+  const std::vector<KeymapStretch> stretches = PlanKeymaps(ReadKeySyntax(keys));
   bool sent = !lost_;
   for (const KeymapStretch& stretch : stretches) {
     if (!sent || run.stopped) break;
@@ -56,4 +56,4 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   }
 }
 
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/boxes.h"
-#include "platform/stepped_key_sender.h"
+#include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
 #include "platform/wayland/virtual_keyboard.h"
 
-namespace parleon {
+namespace parleon::wayland {
 
 // Types into the focused window of a Wayland compositor (and, under sway, into X11 windows
 // through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
@@ -27,4 +27,4 @@ class WaylandKeySender : public SteppedKeySender {
   bool lost_ = false;
 };
 
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -2,7 +2,7 @@
 
 #include "platform/win32/win32_text.h"
 
-namespace parleon {
+namespace parleon::win32 {
 
 Win32CodePage::Win32CodePage(unsigned code_page)
     : code_page_(code_page == CP_ACP ? GetACP() : code_page) {}
@@ -19,7 +19,7 @@ std::optional<std::string> Win32CodePage::FromUtf8(std::string_view text) {
 }
 
 std::string Win32CodePage::ToUtf8(std::string_view bytes) {
-  return parleon::ToUtf8(ToWide(bytes, code_page_));
+  return win32::ToUtf8(ToWide(bytes, code_page_));
 }
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -2,7 +2,7 @@
 
 #include "platform/code_page.h"
 
-namespace parleon {
+namespace parleon::win32 {
 
 // A code page of the system, by default its ANSI code page.
 class Win32CodePage : public CodePage {
@@ -15,4 +15,4 @@ class Win32CodePage : public CodePage {
   unsigned code_page_;
 };
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -5,7 +5,7 @@
 
 #include "platform/win32/win32_typing_plan.h"
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 constexpr std::string_view kTypingRefused =
@@ -71,4 +71,4 @@ TypingSteps Win32KeySender::Type(std::string keys, TypingRun& run) {
   if (!strokes.empty()) refusal_shown_ = false;
 }
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/boxes.h"
-#include "platform/stepped_key_sender.h"
+#include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
 
 struct tagINPUT;
 
-namespace parleon {
+namespace parleon::win32 {
 
 // Types through the system's input stream, as a keyboard would: each character the layout of the
 // focused window has a key for as that key's scan code, which programs that read the keyboard
@@ -35,4 +35,4 @@ class Win32KeySender : public SteppedKeySender {
   bool refusal_shown_ = false;
 };
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-namespace parleon {
+namespace parleon::win32 {
 
 // Only the most significant bit tells "down now"; the lowest one is another program's business.
 bool Win32KeyState::IsF12Down() { return GetAsyncKeyState(VK_F12) < 0; }
 
-}  // namespace parleon
+}  // namespace parleon::win32

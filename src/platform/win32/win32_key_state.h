@@ -2,7 +2,7 @@
 
 #include "platform/key_state.h"
 
-namespace parleon {
+namespace parleon::win32 {
 
 // The system-wide key state, as the keyboard has it at the moment of the call.
 class Win32KeyState : public KeyState {
@@ -10,4 +10,4 @@ class Win32KeyState : public KeyState {
   bool IsF12Down() override;
 };
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -2,7 +2,7 @@
 
 #include "platform/shell.h"
 
-namespace parleon {
+namespace parleon::win32 {
 
 // Opens addresses with the shell's default action.
 class Win32Shell : public Shell {
@@ -10,4 +10,4 @@ class Win32Shell : public Shell {
   void OpenAddress(std::string_view address) override;
 };
 
-}  // namespace parleon
+}  // namespace parleon::win32

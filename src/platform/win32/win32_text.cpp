@@ -1,6 +1,6 @@
 #include "platform/win32/win32_text.h"
 
-namespace parleon {
+namespace parleon::win32 {
 
 std::wstring ToWide(std::string_view bytes, UINT code_page) {
   if (bytes.empty()) return {};
@@ -28,4 +28,4 @@ std::string ToUtf8(std::wstring_view text) {
   return ToCodePage(text, CP_UTF8, 0, nullptr).value_or(std::string());
 }
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Conversions between the program's UTF-8 and the UTF-16 of the Windows API.
-namespace parleon {
+namespace parleon::win32 {
 
 // The bytes of the code page as UTF-16; a sequence that is not valid there becomes U+FFFD.
 std::wstring ToWide(std::string_view bytes, UINT code_page = CP_UTF8);
@@ -20,4 +20,4 @@ std::optional<std::string> ToCodePage(std::wstring_view text, UINT code_page, DW
 // The text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 
-}  // namespace parleon
+}  // namespace parleon::win32

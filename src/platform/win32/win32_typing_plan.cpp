@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/control_characters.h"
-#include "platform/win32/win32_text.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 // VkKeyScanExW's shift state bits.
@@ -68,9 +67,7 @@ INPUT MenuMaskEvent(bool up) {
   return input;
 }
 
-bool IsAlt(const Key& key) {
-  return key.virtual_key == VK_LMENU || key.virtual_key == VK_RMENU;
-}
+bool IsAlt(const Key& key) { return key.virtual_key == VK_LMENU || key.virtual_key == VK_RMENU; }
 
 void AppendKey(const LayoutKey& key, std::vector<INPUT>& inputs) {
   std::vector<Key> modifiers;
@@ -84,15 +81,21 @@ void AppendKey(const LayoutKey& key, std::vector<INPUT>& inputs) {
   }
 }
 
-void AppendText(std::string_view text, HKL layout, bool caps_lock,
-                std::vector<Keystroke>& strokes) {
-  for (const wchar_t unit : ToWide(text)) {
-    if (IsLeftOutControl(unit)) continue;
-    if (const auto key = KeyForCharacter(unit, layout, caps_lock)) {
-      strokes.emplace_back(*key);
-    } else {
-      strokes.emplace_back(unit);
-    }
+// A character through its key of the layout where it has one, else as itself: one UTF-16 unit,
+// or both halves of a surrogate pair.
+void AppendCharacter(char32_t character, HKL layout, bool caps_lock,
+                     std::vector<Keystroke>& strokes) {
+  if (character > 0xFFFF) {
+    const char32_t offset = character - 0x10000;
+    strokes.emplace_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
+    strokes.emplace_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
+    return;
+  }
+  const auto unit = static_cast<wchar_t>(character);
+  if (const auto key = KeyForCharacter(unit, layout, caps_lock)) {
+    strokes.emplace_back(*key);
+  } else {
+    strokes.emplace_back(unit);
   }
 }
 
@@ -122,13 +125,14 @@ std::optional<LayoutKey> KeyForCharacter(wchar_t ch, HKL layout, bool caps_lock)
 
 std::vector<Keystroke> PlanKeystrokes(std::string_view keys, HKL layout, bool caps_lock) {
   std::vector<Keystroke> strokes;
-  for (;;) {
-    const std::size_t enter = keys.find(kEnterToken);
-    AppendText(keys.substr(0, enter), layout, caps_lock, strokes);
-    if (enter == std::string_view::npos) return strokes;
-    strokes.emplace_back(LayoutKey{kEnterKey});
-    keys.remove_prefix(enter + kEnterToken.size());
+  for (const char32_t key : ReadKeySyntax(keys)) {
+    if (key == kEnterPress) {
+      strokes.emplace_back(LayoutKey{kEnterKey});
+    } else {
+      AppendCharacter(key, layout, caps_lock, strokes);
+    }
   }
+  return strokes;
 }
 
 std::vector<INPUT> ToInputs(const std::vector<Keystroke>& strokes, const std::vector<Key>& held) {
@@ -151,4 +155,4 @@ std::vector<INPUT> ToInputs(const std::vector<Keystroke>& strokes, const std::ve
   return inputs;
 }
 
-}  // namespace parleon
+}  // namespace parleon::win32

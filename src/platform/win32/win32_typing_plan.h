@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/key_sender.h"
+#include "text/key_syntax.h"
 
 // How a text in key syntax becomes keyboard input events, apart from handing them to the system.
-namespace parleon {
+namespace parleon::win32 {
 
 // A key of the keyboard: its virtual-key code and its scan code (0xE0xx for an extended key).
 struct Key {
@@ -43,9 +43,9 @@ inline constexpr Key kModifierKeys[] = {
 // character (whose keys, such as Tab or Esc, would act rather than type) or half a surrogate pair.
 std::optional<LayoutKey> KeyForCharacter(wchar_t ch, HKL layout, bool caps_lock);
 
-// The keystrokes for the UTF-8 keys: "{ENTER}" as the Enter key, every other character through
-// its key of the layout where it has one, else as itself (both halves of a surrogate pair); the
-// control characters that IsLeftOutControl leaves out are not typed.
+// The keystrokes for the keys as ReadKeySyntax reads them: Enter as the Enter key, every other
+// character through its key of the layout where it has one, else as itself (both halves of a
+// surrogate pair).
 std::vector<Keystroke> PlanKeystrokes(std::string_view keys, HKL layout, bool caps_lock);
 
 // The input events that type the keystrokes. The modifiers the user holds are released first
@@ -54,4 +54,4 @@ std::vector<Keystroke> PlanKeystrokes(std::string_view keys, HKL layout, bool ca
 // opens no menu in the target.
 std::vector<INPUT> ToInputs(const std::vector<Keystroke>& strokes, const std::vector<Key>& held);
 
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 // Presses or releases the modifiers of mask, Shift first.
@@ -30,4 +30,4 @@ std::vector<KeyEvent> PlanKeyEvents(std::span<const Stroke> strokes,
   return events;
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

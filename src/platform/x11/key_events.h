@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace parleon {
+namespace parleon::x11 {
 
 // The first keycode of the extra keys of the usual (evdev) keymap: media and launcher keys, the
 // keypad's parentheses. Some clients read no key from here on (wine), so keys below are chosen
@@ -32,4 +32,4 @@ using ModifierKeys = std::array<int, 8>;
 std::vector<KeyEvent> PlanKeyEvents(std::span<const Stroke> strokes,
                                     const ModifierKeys& modifier_keys);
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace parleon {
+namespace parleon::x11 {
 
 int LevelFor(const KeyType& type, std::uint32_t mods) {
   const std::uint32_t seen = mods & type.mask;
@@ -24,4 +24,4 @@ std::optional<std::uint32_t> ModsForLevel(const KeyType& type, int level, std::u
   return best;
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Which modifiers reach which shift level of a key, after the keyboard extension's key types.
-namespace parleon {
+namespace parleon::x11 {
 
 // Modifier masks are the eight real modifiers, bit 0 Shift to bit 7 Mod5.
 struct KeyType {
@@ -26,4 +26,4 @@ int LevelFor(const KeyType& type, std::uint32_t mods);
 std::optional<std::uint32_t> ModsForLevel(const KeyType& type, int level, std::uint32_t pressable,
                                           std::uint32_t active);
 
-}  // namespace parleon
+}  // namespace parleon::x11

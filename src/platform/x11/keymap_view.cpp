@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "platform/x11/key_levels.h"
-#include "platform/x11/key_text.h"
+#include "platform/x11/keysyms.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 // The first keycode the X protocol can carry.
@@ -82,10 +83,10 @@ bool IsControl(char32_t character) {
   return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
 
-// The character a keysym types (kEnterKey for Return); 0 for none or one this program never
+// The character a keysym types (kEnterPress for Return); 0 for none or one this program never
 // types through it.
 char32_t CharacterOf(KeySym keysym) {
-  if (keysym == XK_Return) return kEnterKey;
+  if (keysym == XK_Return) return kEnterPress;
   if (keysym == XK_Tab) return U'\t';
   if (IsKeypadKey(keysym)) return 0;
   const char32_t character = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
@@ -203,4 +204,4 @@ std::vector<int> KeycodesOf(const XkbDescRec& keymap, KeySym keysym) {
   return keycodes;
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -10,11 +10,11 @@
 #include "platform/x11/key_events.h"
 
 // Includes Xlib: for .cpp files of this folder only.
-namespace parleon {
+namespace parleon::x11 {
 
 // The keyboard as one group of a keymap shows it: what each key types and how to reach it.
 struct KeymapView {
-  std::unordered_map<char32_t, Stroke> keys;  // each character's (or kEnterKey's) easiest key
+  std::unordered_map<char32_t, Stroke> keys;  // each character's (or kEnterPress's) easiest key
   ModifierKeys modifier_keys{};               // keys that set Shift and the level modifiers
   std::vector<int> spare_keycodes;            // keycodes with no symbol at all, ascending
   // The modifiers that reach each level a spare keycode can offer with its two-level type: both
@@ -43,4 +43,4 @@ unsigned char ModifiersOf(const XkbDescRec& keymap, int keycode);
 // Every symbol of the key, in all its groups and levels (none when they do not fit in the keymap).
 std::span<const KeySym> SymbolsOf(const XkbDescRec& keymap, int keycode);
 
-}  // namespace parleon
+}  // namespace parleon::x11

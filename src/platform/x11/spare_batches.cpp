@@ -4,7 +4,7 @@
 
 #include "platform/x11/key_events.h"
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 // The `count` keycodes, out of the ascending spares, that span the fewest keycodes.
@@ -63,4 +63,4 @@ std::vector<SpareBatch> PlanSpareBatches(std::span<const std::optional<std::uint
   return batches;
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

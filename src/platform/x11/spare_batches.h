@@ -8,7 +8,7 @@
 
 // Putting the characters that no key produces onto spare keycodes, as few keymap changes as can
 // be: each change serves as many of those characters as there are spare keycodes.
-namespace parleon {
+namespace parleon::x11 {
 
 // A keysym put at one level (0 or 1) of a spare keycode.
 struct SpareKey {
@@ -35,4 +35,4 @@ struct SpareBatch {
 std::vector<SpareBatch> PlanSpareBatches(std::span<const std::optional<std::uint32_t>> missing,
                                          std::span<const int> spare_keycodes, int levels);
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -6,7 +6,7 @@
 
 #include "platform/x11/x_connection.h"
 
-namespace parleon {
+namespace parleon::x11 {
 
 void ReleaseStuckKeys() {
   XConnection connection;
@@ -25,4 +25,4 @@ void ReleaseStuckKeys() {
   XSync(display, False);
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

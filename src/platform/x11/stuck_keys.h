@@ -1,6 +1,6 @@
 #pragma once
 
-namespace parleon {
+namespace parleon::x11 {
 
 // Releases every key that the X server's synthetic (XTEST) keyboard still holds down, as a
 // typing cut short by a crash or a kill leaves them: the server would go on repeating the key
@@ -9,4 +9,4 @@ namespace parleon {
 // display or XTEST.
 void ReleaseStuckKeys();
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 struct Answer {
@@ -113,4 +113,4 @@ Window FocusOrAncestor(Display* display, const std::function<bool(Window)>& want
   return None;
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Includes Xlib: for .cpp files of this folder only.
-namespace parleon {
+namespace parleon::x11 {
 
 // Asks the window that has the keyboard focus whether it has worked through its events, with the
 // window manager's ping: a client that answers a ping has handled every event before it.
@@ -37,4 +37,4 @@ class TargetPing {
 // The focused window or its nearest ancestor for which `wanted` holds; None when there is none.
 Window FocusOrAncestor(Display* display, const std::function<bool(Window)>& wanted);
 
-}  // namespace parleon
+}  // namespace parleon::x11

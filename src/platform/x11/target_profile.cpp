@@ -9,7 +9,7 @@
 
 #include "platform/x11/target_ping.h"
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 // Programs under wine: their windows' class is the program's file name. Measured with wine 8:
@@ -57,4 +57,4 @@ std::size_t PingsToCatchUp(const TargetProfile& target, std::size_t key_events) 
   return 1 + target.pings_per_key_event * (key_events + 1);  // the change counts as one event
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -7,7 +7,7 @@
 typedef struct _XDisplay Display;  // as Xlib names it, which this header leaves out
 
 // What the kind of window that has the focus needs from typing, where it differs from the rest.
-namespace parleon {
+namespace parleon::x11 {
 
 struct TargetProfile {
   // Spare keycodes one keymap change may fill.
@@ -31,4 +31,4 @@ TargetProfile ProfileForClass(std::string_view window_class);
 // ancestor's that has one.
 TargetProfile ProfileOfFocus(Display* display);
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "platform/x11/key_events.h"
-#include "platform/x11/key_text.h"
 #include "platform/x11/keymap_view.h"
+#include "platform/x11/keysyms.h"
 #include "platform/x11/spare_batches.h"
 #include "platform/x11/target_ping.h"
 #include "platform/x11/target_profile.h"
 #include "platform/x11/x_connection.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 constexpr std::string_view kNoDisplayText =
@@ -398,7 +399,7 @@ X11KeySender::X11KeySender(TimerFactory& timers, Boxes& boxes)
 X11KeySender::~X11KeySender() { FinishAtOnce(); }
 
 TypingSteps X11KeySender::Type(std::string keys, TypingRun& run) {
-  TypingSteps steps = typist_->Type(KeystrokeText(keys), run);
+  TypingSteps steps = typist_->Type(ReadKeySyntax(keys), run);
   for (;;) {
     std::optional<int> wait;
     {
@@ -415,4 +416,4 @@ TypingSteps X11KeySender::Type(std::string keys, TypingRun& run) {
   run.failures = std::move(unreported);
 }
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "platform/boxes.h"
-#include "platform/stepped_key_sender.h"
+#include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
 
-namespace parleon {
+namespace parleon::x11 {
 
 // Types into the focused X11 window with synthetic key events (XTest), over a display connection
 // of its own. Characters that no key of the current layout produces are put on free keycodes
@@ -31,4 +31,4 @@ class X11KeySender : public SteppedKeySender {
   std::set<std::string_view> reported_;  // each failure's text is shown once
 };
 
-}  // namespace parleon
+}  // namespace parleon::x11

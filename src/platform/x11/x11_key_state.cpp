@@ -9,7 +9,7 @@
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/x_connection.h"
 
-namespace parleon {
+namespace parleon::x11 {
 
 class X11KeyState::Watch {
  public:
@@ -72,4 +72,4 @@ X11KeyState::~X11KeyState() = default;
 
 bool X11KeyState::IsF12Down() { return watch_->IsF12Down(); }
 
-}  // namespace parleon
+}  // namespace parleon::x11

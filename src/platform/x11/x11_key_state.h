@@ -4,7 +4,7 @@
 
 #include "platform/key_state.h"
 
-namespace parleon {
+namespace parleon::x11 {
 
 // F12's state from the X server's keyboard, over a display connection of its own.
 class X11KeyState : public KeyState {
@@ -19,4 +19,4 @@ class X11KeyState : public KeyState {
   std::unique_ptr<Watch> watch_;
 };
 
-}  // namespace parleon
+}  // namespace parleon::x11

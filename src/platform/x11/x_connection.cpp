@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 int error_count = 0;
@@ -54,4 +54,4 @@ XErrorTrap::~XErrorTrap() {
 
 int XErrorTrap::errors() const { return error_count - errors_before_; }
 
-}  // namespace parleon
+}  // namespace parleon::x11

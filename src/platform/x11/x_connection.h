@@ -4,7 +4,7 @@
 
 // This header pulls in Xlib, whose macros clash with Qt's names: include it from .cpp files of
 // this folder only.
-namespace parleon {
+namespace parleon::x11 {
 
 // Why no connection could be made.
 enum class OpenFailure { kNone, kNoDisplay, kWaylandOnly };
@@ -49,4 +49,4 @@ class XErrorTrap {
   XIOErrorHandler previous_io_error_handler_;
 };
 
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 using Keys = std::vector<std::uint32_t>;
@@ -32,16 +32,16 @@ TEST(PlanKeymapsTest, EachCharacterHasOneKeyAndReturnItsOwn) {
       {"{ENTER}{ENTER}", {U' '}, {kReturnKey, kReturnKey}},
   };
   for (const auto& c : cases) {
-    const std::vector<KeymapStretch> stretches = PlanKeymaps(KeystrokeText(c.text));
+    const std::vector<KeymapStretch> stretches = PlanKeymaps(ReadKeySyntax(c.text));
     ASSERT_EQ(stretches.size(), 1u) << c.text;
     EXPECT_EQ(stretches[0].characters, c.characters) << c.text;
     EXPECT_EQ(stretches[0].keys, c.keys) << c.text;
   }
-  EXPECT_TRUE(PlanKeymaps(KeystrokeText("")).empty());
+  EXPECT_TRUE(PlanKeymaps(ReadKeySyntax("")).empty());
 }
 
 TEST(PlanKeymapsTest, MoreDistinctCharactersThanAKeymapHoldsTakeSeveralKeymaps) {
-  const std::vector<KeymapStretch> stretches = PlanKeymaps(KeystrokeText("abcdab{ENTER}c"), 3);
+  const std::vector<KeymapStretch> stretches = PlanKeymaps(ReadKeySyntax("abcdab{ENTER}c"), 3);
   ASSERT_EQ(stretches.size(), 3u);
   EXPECT_EQ(stretches[0].characters, (std::vector<char32_t>{U'a', U'b', U'c'}));
   EXPECT_EQ(stretches[0].keys, (Keys{K0, K1, K2}));
@@ -101,4 +101,4 @@ TEST(KeymapTextTest, CompilesToTheCharactersOnTheirKeysAndReturnOnItsOwn) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 std::vector<IpcMessage> ReadAll(IpcReader& reader) {
@@ -94,4 +94,4 @@ TEST(CommandSucceededTest, OnlyWhenEveryPartOfTheCommandWasDone) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::wayland

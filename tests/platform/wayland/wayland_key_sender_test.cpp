@@ -10,7 +10,7 @@
 #include "fakes/fakes.h"
 #include "platform/wayland/keymap_plan.h"
 
-namespace parleon {
+namespace parleon::wayland {
 namespace {
 
 // Records what reaches the compositor: keymaps and keys with the moment their Flush sent them.
@@ -143,4 +143,4 @@ TEST_F(WaylandKeySenderTest, ALostConnectionIsShownOnceAndEndsTyping) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::wayland

@@ -51,7 +51,7 @@ void TestWindow::Clear() {
 std::string TestWindow::Text() const {
   std::wstring text(GetWindowTextLengthW(edit_) + 1, L'\0');
   text.resize(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size())));
-  return ToUtf8(text);
+  return win32::ToUtf8(text);
 }
 
 bool PumpUntil(const std::function<bool()>& done) {

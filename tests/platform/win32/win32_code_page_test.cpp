@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 struct Case {
@@ -53,4 +53,4 @@ TEST(Win32CodePage, RoundTripsQuickSaveBytesInTheAnsiCodePage) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::win32

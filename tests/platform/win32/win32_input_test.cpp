@@ -8,7 +8,7 @@
 #include "platform/win32/win32_key_state.h"
 #include "test_window.h"
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 using win32_test::InjectKey;
@@ -91,14 +91,11 @@ TEST_F(Win32TypingTest, TypesALongLine) {
   ExpectNoModifierDown();
 }
 
-TEST_F(Win32TypingTest, SurvivesBytesThatAreNotUtf8) {
-  const std::string replaced =
-      "a\xEF\xBF\xBD"
-      "b";
+TEST_F(Win32TypingTest, SkipsBytesThatAreNotUtf8) {
   EXPECT_EQ(Type("a\xFF"
                  "b",
-                 replaced),
-            replaced);
+                 "ab"),
+            "ab");
 }
 
 // Whatever the user holds or has locked, the text comes out in its exact case, and the user's
@@ -147,4 +144,4 @@ TEST(Win32KeyState, SeesF12DownAndUp) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::win32

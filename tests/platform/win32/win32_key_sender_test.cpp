@@ -9,7 +9,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fakes.h"
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 constexpr const char* kRefused =
@@ -140,4 +140,4 @@ TEST(Win32KeySender, HandsALongTextOverInWholeStepsAndStopsBetweenThem) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::win32

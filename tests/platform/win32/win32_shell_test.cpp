@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,4 +35,4 @@ TEST(Win32Shell, OpensTheAddressWithItsDefaultAction) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::win32

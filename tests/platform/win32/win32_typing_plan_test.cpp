@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/control_character_cases.h"
 #include "platform/win32/win32_text.h"
+#include "text/control_character_cases.h"
 
-namespace parleon {
+namespace parleon::win32 {
 namespace {
 
 HKL OurLayout() { return GetKeyboardLayout(0); }
@@ -101,8 +101,8 @@ TEST(PlanKeystrokes, SendsTabAndSurrogatePairsAsThemselves) {
   EXPECT_EQ(strokes, expected);
 }
 
-TEST(PlanKeystrokes, SurvivesBytesThatAreNotUtf8) {
-  EXPECT_EQ(Typed(PlanKeystrokes("a\xFF\xC3z", OurLayout(), false), false), L"a\xFFFD\xFFFDz");
+TEST(PlanKeystrokes, SkipsBytesThatAreNotUtf8) {
+  EXPECT_EQ(Typed(PlanKeystrokes("a\xFF\xC3z", OurLayout(), false), false), L"az");
 }
 
 struct Event {
@@ -163,10 +163,14 @@ constexpr Event kMaskUp{0xE8, 0, KEYEVENTF_KEYUP};
 TEST(ToInputs, ReleasesHeldModifiersFirstAndPressesThemAgainLast) {
   const std::vector<Key> held = {kLeftShift, kRightAlt};
   const std::vector<Event> expected = {
-      {VK_LSHIFT, 0x2A, kUp},   {VK_RMENU, 0x38, kUp | kExtended},
-      {'Q', 0x10, kDown},       {'Q', 0x10, kUp},
-      {VK_LSHIFT, 0x2A, kDown}, {VK_RMENU, 0x38, kDown | kExtended},
-      kMaskDown,                kMaskUp,
+      {VK_LSHIFT, 0x2A, kUp},
+      {VK_RMENU, 0x38, kUp | kExtended},
+      {'Q', 0x10, kDown},
+      {'Q', 0x10, kUp},
+      {VK_LSHIFT, 0x2A, kDown},
+      {VK_RMENU, 0x38, kDown | kExtended},
+      kMaskDown,
+      kMaskUp,
   };
   EXPECT_EQ(Events(ToInputs({LayoutKey{kQ}}, held)), expected);
 }
@@ -220,4 +224,4 @@ TEST(ToInputs, LeavesNoKeyDownForARealText) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::win32

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 constexpr int kShiftKey = 50;
@@ -52,4 +52,4 @@ TEST(KeyEventsTest, EveryPressIsReleasedAndNoKeyIsLeftDown) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 constexpr std::uint32_t kShift = 1u << 0;
@@ -67,4 +67,4 @@ TEST(KeyLevelsTest, LevelsOutOfReachWithoutTheirModifierKey) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
 // Xlib's None and Bool would rename identifiers of GoogleTest's.
 #undef None
 #undef Bool
 #include <gtest/gtest.h>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 constexpr std::uint32_t kShift = ShiftMask;
@@ -120,11 +120,11 @@ TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
     std::vector<int> not_spare;
     std::size_t spare_levels;
   };
-  const auto all_on_keys = {U'a', U'A', U'9', U'(', kEnterKey};
+  const auto all_on_keys = {U'a', U'A', U'9', U'(', kEnterPress};
   for (const Case& c : {
            Case{"no modifier map",
                 [](XkbDescRec& k) { k.map->modmap = nullptr; },
-                {U'a', U'9', U'(', kEnterKey},
+                {U'a', U'9', U'(', kEnterPress},
                 {U'A'},
                 {kSpareKey},
                 {kLetterKey},
@@ -138,7 +138,7 @@ TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
                 1},
            Case{"fewer types than the keys use",
                 [](XkbDescRec& k) { k.map->num_types = 2; },
-                {U'9', kEnterKey},
+                {U'9', kEnterPress},
                 {U'a'},
                 {kSpareKey},
                 {kLetterKey},
@@ -167,7 +167,7 @@ TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
            Case{"symbols past the end",
                 [](XkbDescRec& k) { k.map->num_syms = 3; },
                 {},
-                {U'a', U'9', kEnterKey},
+                {U'a', U'9', kEnterPress},
                 {kSpareKey},
                 {kLetterKey, kNineKey},
                 2},
@@ -214,4 +214,4 @@ TEST(KeymapViewTest, AKeymapWithPartsMissingGivesWhatCanStillBeTyped) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::x11

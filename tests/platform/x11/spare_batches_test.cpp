@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 using Missing = std::vector<std::optional<std::uint32_t>>;
@@ -55,4 +55,4 @@ TEST(SpareBatchesTest, WithoutSpareKeycodesNoCharacterGetsAKey) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::x11

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace parleon {
+namespace parleon::x11 {
 namespace {
 
 TEST(TargetProfileTest, WindowsOfProgramsUnderWineGetWinesProfile) {
@@ -22,4 +22,4 @@ TEST(TargetProfileTest, WindowsOfProgramsUnderWineGetWinesProfile) {
 }
 
 }  // namespace
-}  // namespace parleon
+}  // namespace parleon::x11

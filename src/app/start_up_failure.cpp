@@ -1,4 +1,4 @@
-#include "platform/qt/start_up_failure.h"
+#include "app/start_up_failure.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/stepped_key_sender.h"
+#include "platform/common/stepped_key_sender.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/boxes.h"
+#include "platform/common/typing_steps.h"
 #include "platform/key_sender.h"
 #include "platform/timer.h"
-#include "platform/typing_steps.h"
 
 namespace parleon {
 

@@ -1,19 +1,19 @@
-#include "platform/x11/key_text.h"
+#include "text/key_syntax.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/control_character_cases.h"
-#include "platform/text_encoding.h"
+#include "text/control_character_cases.h"
+#include "text/text_encoding.h"
 
 namespace parleon {
 namespace {
 
 using Chars = std::vector<char32_t>;
 
-TEST(KeyTextTest, DecodesWellFormedUtf8AndSkipsEveryIllFormedByte) {
+TEST(KeySyntaxTest, DecodesWellFormedUtf8AndSkipsEveryIllFormedByte) {
   struct Case {
     std::string bytes;
     Chars characters;
@@ -43,12 +43,12 @@ TEST(KeyTextTest, DecodesWellFormedUtf8AndSkipsEveryIllFormedByte) {
   }
 }
 
-TEST(KeyTextTest, OnlyTheExactEnterTokenPressesEnter) {
+TEST(KeySyntaxTest, OnlyTheExactEnterTokenPressesEnter) {
   struct Case {
     std::string keys;
     Chars typed;
   };
-  const char32_t kEnter = kEnterKey;
+  const char32_t kEnter = kEnterPress;
   for (const Case& c : {
            Case{"{ENTER}", {kEnter}},
            Case{"hi{ENTER}", {U'h', U'i', kEnter}},
@@ -61,27 +61,13 @@ TEST(KeyTextTest, OnlyTheExactEnterTokenPressesEnter) {
            Case{"\xC3{ENTER}", {kEnter}},  // a cut-short sequence before the token
            Case{"", {}},
        }) {
-    EXPECT_EQ(KeystrokeText(c.keys), c.typed) << c.keys;
+    EXPECT_EQ(ReadKeySyntax(c.keys), c.typed) << c.keys;
   }
 }
 
-TEST(KeyTextTest, TypesTabAndLeavesOtherControlCharactersOut) {
+TEST(KeySyntaxTest, TypesTabAndLeavesOtherControlCharactersOut) {
   for (const control_cases::Case& c : control_cases::kCases) {
-    EXPECT_EQ(KeystrokeText(c.keys), Chars(c.typed.begin(), c.typed.end())) << c.keys;
-  }
-}
-
-TEST(KeyTextTest, KeysymsNameLatin1DirectlyAndOtherCharactersByUnicode) {
-  struct Case {
-    char32_t character;
-    std::uint32_t keysym;
-  };
-  for (const Case& c :
-       {Case{U'a', 0x61}, Case{U'~', 0x7E}, Case{U'\u00A0', 0xA0}, Case{U'é', 0xE9},
-        Case{U'ÿ', 0xFF}, Case{U'€', 0x10020AC}, Case{U'Ā', 0x1000100}, Case{U'漢', 0x1006F22},
-        Case{U'\U0001F600', 0x101F600}, Case{kEnterKey, 0xFF0D}, Case{U'\t', 0xFF09}}) {
-    EXPECT_EQ(KeysymForCharacter(c.character), c.keysym)
-        << std::hex << static_cast<std::uint32_t>(c.character);
+    EXPECT_EQ(ReadKeySyntax(c.keys), Chars(c.typed.begin(), c.typed.end())) << c.keys;
   }
 }
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/display_check.h"
+#include "app/make_platform.h"
+#include "app/start_up_failure.h"
 #include "cli/command_line.h"
-#include "platform/display_check.h"
-#include "platform/qt/make_platform.h"
-#include "platform/qt/start_up_failure.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "platform/clock_random.h"
+#include "platform/common/clock_random.h"
 
 #include <chrono>
 #include <random>

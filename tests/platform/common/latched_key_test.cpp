@@ -1,4 +1,4 @@
-#include "platform/latched_key.h"
+#include "platform/common/latched_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/utf8_code_page.h"
+#include "platform/common/utf8_code_page.h"
 
-#include "platform/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace parleon {
 
