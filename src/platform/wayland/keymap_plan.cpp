@@ -8,9 +8,8 @@
 namespace parleon::wayland {
 namespace {
 
-// XKB keycodes are evdev key codes plus 8; an X server takes no keycode above 255.
+// XKB keycodes are evdev key codes plus 8.
 constexpr std::uint32_t kXkbOffset = 8;
-constexpr std::uint32_t kHighestKey = 255 - kXkbOffset;
 
 std::string KeyName(std::uint32_t key) { return "<K" + std::to_string(key) + ">"; }
 
@@ -44,10 +43,7 @@ std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
   return stretches;
 }
 
-std::uint32_t KeyForCharacter(std::size_t index) {
-  const auto key = kHighestKey - static_cast<std::uint32_t>(index);
-  return key <= kReturnKey ? key - 1 : key;
-}
+std::uint32_t KeyForCharacter(std::size_t index) { return kCharacterKeys[index]; }
 
 std::string KeysymName(char32_t character) {
   if (character == U'\t') return "Tab";
@@ -57,13 +53,17 @@ std::string KeysymName(char32_t character) {
 }
 
 std::string KeymapText(std::span<const char32_t> characters) {
+  // Every character key is declared, used or not: GTK 3 looks a key up only among the keycodes
+  // below the keymap's highest one, so Enter must never be the highest.
   std::string keycodes =
       "  " + KeyName(kReturnKey) + " = " + std::to_string(kReturnKey + kXkbOffset) + ";\n";
+  for (const std::uint32_t key : kCharacterKeys) {
+    keycodes += "  " + KeyName(key) + " = " + std::to_string(key + kXkbOffset) + ";\n";
+  }
   std::string symbols = "  key " + KeyName(kReturnKey) + " { [ Return ] };\n";
   for (std::size_t index = 0; index < characters.size(); ++index) {
-    const std::uint32_t key = KeyForCharacter(index);
-    keycodes += "  " + KeyName(key) + " = " + std::to_string(key + kXkbOffset) + ";\n";
-    symbols += "  key " + KeyName(key) + " { [ " + KeysymName(characters[index]) + " ] };\n";
+    symbols += "  key " + KeyName(KeyForCharacter(index)) + " { [ " +
+               KeysymName(characters[index]) + " ] };\n";
   }
   return "xkb_keymap {\n"
          "xkb_keycodes \"parleon\" {\n  minimum = 8;\n  maximum = 255;\n" +

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,9 +15,21 @@ namespace parleon::wayland {
 // misses Enter when it moves between keymaps. An evdev key code.
 inline constexpr std::uint32_t kReturnKey = 28;
 
-// How many characters one keymap holds: every key an X11 client under Xwayland can see
-// (keycodes 9 to 255) except Return's.
-inline constexpr std::size_t kKeysPerKeymap = 246;
+// The keys that carry characters, evdev key codes: the main block's digit, letter and symbol
+// keys, the space bar and the ISO key beside the left Shift. A client reads a key's code as well
+// as its character (Chromium builds its key events from the code; an X11 client under Xwayland
+// may act on it), and on these keys a code means nothing but "a character was typed": no text
+// ever lands on Return, Escape, Backspace, Tab, a modifier, a function, navigation or media key.
+inline constexpr std::uint32_t kCharacterKeys[] = {
+    2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  // 1 to 0, minus, equal
+    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,  // Q to P and the brackets
+    30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,  // A to L, semicolon, apostrophe, grave
+    43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,      // backslash, Z to M, comma, dot, slash
+    57, 86,                                          // space, the ISO key
+};
+
+// How many characters one keymap holds; a message with more distinct ones takes more keymaps.
+inline constexpr std::size_t kKeysPerKeymap = std::size(kCharacterKeys);
 
 // One keymap and the keys typed with it, in order.
 struct KeymapStretch {
@@ -31,9 +44,7 @@ struct KeymapStretch {
 std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
                                        std::size_t keys_per_keymap = kKeysPerKeymap);
 
-// The evdev key code of the index-th character of a keymap. Characters take the keys from the
-// top of the range down, where keyboards have rare media keys, so that a target reading raw key
-// codes (a game) meets neither Escape nor a letter for the first characters of a message.
+// The evdev key code of the index-th character of a keymap (index below kKeysPerKeymap).
 std::uint32_t KeyForCharacter(std::size_t index);
 
 // The keysym name that types the character: "U" and its code point in hexadecimal (U00E9,

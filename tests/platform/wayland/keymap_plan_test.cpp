@@ -15,9 +15,10 @@ namespace {
 
 using Keys = std::vector<std::uint32_t>;
 
-constexpr std::uint32_t K0 = 247;  // the key of a keymap's first character, then down
-constexpr std::uint32_t K1 = 246;
-constexpr std::uint32_t K2 = 245;
+constexpr std::uint32_t K0 = 2;  // the keys of a keymap's first characters: 1, 2, 3 ...
+constexpr std::uint32_t K1 = 3;
+constexpr std::uint32_t K2 = 4;
+constexpr std::uint32_t K3 = 5;
 
 TEST(PlanKeymapsTest, EachCharacterHasOneKeyAndReturnItsOwn) {
   const struct {
@@ -26,7 +27,7 @@ TEST(PlanKeymapsTest, EachCharacterHasOneKeyAndReturnItsOwn) {
     Keys keys;
   } cases[] = {
       {"abba{ENTER}", {U'a', U'b'}, {K0, K1, K1, K0, kReturnKey}},
-      {"é 😀{ENTER}x{ENTER}", {U'é', U' ', U'😀', U'x'}, {K0, K1, K2, kReturnKey, 244, kReturnKey}},
+      {"é 😀{ENTER}x{ENTER}", {U'é', U' ', U'😀', U'x'}, {K0, K1, K2, kReturnKey, K3, kReturnKey}},
       // Never a keymap of Return alone.
       {"{ENTER}", {U' '}, {kReturnKey}},
       {"{ENTER}{ENTER}", {U' '}, {kReturnKey, kReturnKey}},
@@ -58,12 +59,21 @@ TEST(PlanKeymapsTest, MoreDistinctCharactersThanAKeymapHoldsTakeSeveralKeymaps) 
   EXPECT_EQ(full[2].characters, (std::vector<char32_t>{many.back()}));
 }
 
-TEST(KeyForCharacterTest, EveryIndexHasItsOwnKeyAnXServerCanSee) {
+// Keys whose code a client may act on, whatever character the keymap gives them: Escape,
+// Backspace, Tab, Return, the modifiers, Caps Lock, the function keys, the keypad, navigation,
+// and every code from the media keys up.
+bool ActsAsAKey(std::uint32_t key) {
+  const std::set<std::uint32_t> named = {1, 14, 15, 28, 29, 42, 54, 56, 58, 97, 100, 125, 126};
+  const bool function_or_keypad = key >= 59 && key <= 85;  // F1-F10, locks, keypad
+  const bool past_the_main_block = key >= 87 && key != 89 && key != 124;
+  return named.contains(key) || function_or_keypad || past_the_main_block;
+}
+
+TEST(KeyForCharacterTest, EveryIndexHasItsOwnOrdinaryKey) {
   std::set<std::uint32_t> keys;
   for (std::size_t index = 0; index < kKeysPerKeymap; ++index) {
     const std::uint32_t key = KeyForCharacter(index);
-    EXPECT_GE(key, 1u);
-    EXPECT_LE(key + 8, 255u);
+    EXPECT_FALSE(ActsAsAKey(key)) << key;
     EXPECT_NE(key, kReturnKey);
     keys.insert(key);
   }
@@ -79,24 +89,29 @@ TEST(KeysymNameTest, NamesTheCodePoint) {
   EXPECT_EQ(KeysymName(U'\t'), "Tab");
 }
 
-// The keymap as a compositor and its clients compile it: each key gives its character.
+// The keymap as a compositor and its clients compile it: each key gives its character, for a
+// full keymap and for one of two characters on keys below Return's.
 TEST(KeymapTextTest, CompilesToTheCharactersOnTheirKeysAndReturnOnItsOwn) {
-  std::vector<char32_t> characters = {U'a', U'Z', U' ', U'é', U'€', U'\u0301', U'😀', U'\t'};
-  for (char32_t c = 0x4E00; characters.size() < kKeysPerKeymap; ++c) characters.push_back(c);
+  std::vector<char32_t> full = {U'a', U'Z', U' ', U'é', U'€', U'\u0301', U'😀', U'\t'};
+  for (char32_t c = 0x4E00; full.size() < kKeysPerKeymap; ++c) full.push_back(c);
   const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
       xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
-  const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
-      xkb_keymap_new_from_string(context.get(), KeymapText(characters).c_str(),
-                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS),
-      xkb_keymap_unref);
-  ASSERT_NE(keymap, nullptr);
-  const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap.get()),
-                                                                     xkb_state_unref);
-  EXPECT_EQ(xkb_state_key_get_one_sym(state.get(), kReturnKey + 8), XKB_KEY_Return);
-  for (std::size_t index = 0; index < characters.size(); ++index) {
-    EXPECT_EQ(xkb_state_key_get_utf32(state.get(), KeyForCharacter(index) + 8),
-              static_cast<std::uint32_t>(characters[index]))
-        << index;
+  for (const std::vector<char32_t>& characters : {full, std::vector<char32_t>{U'x', U'y'}}) {
+    const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
+        xkb_keymap_new_from_string(context.get(), KeymapText(characters).c_str(),
+                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS),
+        xkb_keymap_unref);
+    ASSERT_NE(keymap, nullptr);
+    const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap.get()),
+                                                                       xkb_state_unref);
+    EXPECT_EQ(xkb_state_key_get_one_sym(state.get(), kReturnKey + 8), XKB_KEY_Return);
+    // GTK 3 looks a key up only below the keymap's highest keycode.
+    EXPECT_GT(xkb_keymap_max_keycode(keymap.get()), kReturnKey + 8);
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+      EXPECT_EQ(xkb_state_key_get_utf32(state.get(), KeyForCharacter(index) + 8),
+                static_cast<std::uint32_t>(characters[index]))
+          << index;
+    }
   }
 }
 
