@@ -6,6 +6,7 @@
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/toggle_channel.h"
+#include "platform/wayland/kglobalaccel_key_state.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -27,7 +28,8 @@ constexpr std::string_view kToggleCommandText =
 
 // The session in front picks the backend: the Wayland one where Qt talks to a Wayland compositor
 // that offers a virtual keyboard, the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
-// F12 comes from the X server, from sway's IPC, or else only through "parleon --toggle".
+// F12 comes from the X server, from sway's IPC, from KDE's shortcut service, or else only
+// through "parleon --toggle".
 void ChooseBackend(Platform& platform) {
   std::unique_ptr<KeyState> f12;
   std::string notice;  // what the user should know about this desktop, paragraph by paragraph
@@ -46,6 +48,7 @@ void ChooseBackend(Platform& platform) {
       tell(kNoVirtualKeyboardText);
     }
     f12 = wayland::SwayKeyState::Connect();
+    if (!f12) f12 = wayland::KGlobalAccelKeyState::Connect();
     if (!f12) {
       tell(std::string(kToggleCommandText) + QCoreApplication::applicationFilePath().toStdString() +
            " --toggle");

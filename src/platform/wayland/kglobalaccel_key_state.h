@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/common/latched_key.h"
+#include "platform/key_state.h"
+
+namespace parleon::wayland {
+
+// F12 through KDE's global shortcut service (kglobalaccel, on the session bus), which hears a
+// key in every window of a Plasma session: F12 is registered as Parleon's shortcut, each press
+// and release is signalled to us, and the shortcut is removed again when this ends. The desktop
+// keeps F12 from the focused window meanwhile.
+class KGlobalAccelKeyState : public QObject, public KeyState {
+  Q_OBJECT
+
+ public:
+  // Registers F12; nullptr when the service does not answer within a second, or gives F12 to
+  // another program.
+  static std::unique_ptr<KGlobalAccelKeyState> Connect();
+  ~KGlobalAccelKeyState() override;
+  bool IsF12Down() override { return f12_.PollDown(); }
+
+ private slots:
+  void Pressed(const QString& component, const QString& action, qlonglong timestamp);
+  void Released(const QString& component, const QString& action, qlonglong timestamp);
+
+ private:
+  KGlobalAccelKeyState() = default;
+  bool ListenTo(const QString& component_path);
+
+  LatchedKey f12_;
+};
+
+}  // namespace parleon::wayland
