@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <functional>
 
 #include "app/desktop_notice.h"
 #include "app/make_platform.h"
@@ -21,19 +22,38 @@ constexpr std::string_view kNoVirtualKeyboardText =
     "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
     "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
     "session, or use a compositor that offers one, such as sway.";
-constexpr std::string_view kToggleCommandText =
-    "This desktop does not let Parleon hear F12 by itself. To start and stop sending with F12, "
-    "add a keyboard shortcut for F12 in the desktop's keyboard settings that runs this command:"
-    "\n\n";
+constexpr std::string_view kF12NotHeardText =
+    "This desktop does not let Parleon hear F12 by itself. ";
+constexpr std::string_view kF12HeardInX11WindowsText =
+    "This desktop lets Parleon hear F12 by itself only while an X11 window (a program that runs "
+    "through Xwayland) has the focus. ";
+constexpr std::string_view kToggleShortcutText =
+    "To start and stop sending with F12 in every window, add a keyboard shortcut for F12 in the "
+    "desktop's keyboard settings that runs this command:\n\n";
+
+using Tell = std::function<void(std::string_view paragraph)>;
+
+// F12 in a Wayland session: through sway's IPC or KDE's shortcut service, in every window; else
+// through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle" bound to
+// a shortcut of the desktop's for every window.
+std::unique_ptr<KeyState> WaylandF12(const Tell& tell) {
+  if (std::unique_ptr<KeyState> sway = wayland::SwayKeyState::Connect()) return sway;
+  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
+  const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
+  tell(std::string(xwayland ? kF12HeardInX11WindowsText : kF12NotHeardText) +
+       std::string(kToggleShortcutText) + QCoreApplication::applicationFilePath().toStdString() +
+       " --toggle");
+  if (!xwayland) return nullptr;
+  return std::make_unique<x11::X11KeyState>();
+}
 
 // The session in front picks the backend: the Wayland one where Qt talks to a Wayland compositor
 // that offers a virtual keyboard, the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
-// F12 comes from the X server, from sway's IPC, from KDE's shortcut service, or else only
-// through "parleon --toggle".
+// F12 comes from the X server in an X11 session (see WaylandF12 for Wayland).
 void ChooseBackend(Platform& platform) {
   std::unique_ptr<KeyState> f12;
   std::string notice;  // what the user should know about this desktop, paragraph by paragraph
-  const auto tell = [&notice](std::string_view paragraph) {
+  const Tell tell = [&notice](std::string_view paragraph) {
     notice.append(notice.empty() ? "" : "\n\n").append(paragraph);
   };
   if (QGuiApplication::platformName() != "wayland") {
@@ -47,12 +67,7 @@ void ChooseBackend(Platform& platform) {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);
     }
-    f12 = wayland::SwayKeyState::Connect();
-    if (!f12) f12 = wayland::KGlobalAccelKeyState::Connect();
-    if (!f12) {
-      tell(std::string(kToggleCommandText) + QCoreApplication::applicationFilePath().toStdString() +
-           " --toggle");
-    }
+    f12 = WaylandF12(tell);
   }
   platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
@@ -33,10 +34,20 @@ QDBusMessage Call(const QString& method, const QVariantList& arguments) {
 
 bool Answered(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
+// Whether this is a Plasma session whose bus has the service running: elsewhere the bus would
+// start one that hears nothing.
+bool InPlasmaWithService() {
+  if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QStringLiteral("KDE"))) {
+    return false;
+  }
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  return bus.isConnected() && bus.interface()->isServiceRegistered(kService).value();
+}
+
 }  // namespace
 
 std::unique_ptr<KGlobalAccelKeyState> KGlobalAccelKeyState::Connect() {
-  if (!QDBusConnection::sessionBus().isConnected()) return nullptr;
+  if (!InPlasmaWithService()) return nullptr;
   if (!Answered(Call(QStringLiteral("doRegister"), {ActionId()}))) return nullptr;
   std::unique_ptr<KGlobalAccelKeyState> state(new KGlobalAccelKeyState);
   const QList<int> f12 = {Qt::Key_F12};

@@ -17,8 +17,8 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
   Q_OBJECT
 
  public:
-  // Registers F12; nullptr when the service does not answer within a second, or gives F12 to
-  // another program.
+  // Registers F12; nullptr outside a Plasma session (XDG_CURRENT_DESKTOP), when the service is
+  // not running or does not answer within a second, or when it gives F12 to another program.
   static std::unique_ptr<KGlobalAccelKeyState> Connect();
   ~KGlobalAccelKeyState() override;
   bool IsF12Down() override { return f12_.PollDown(); }
