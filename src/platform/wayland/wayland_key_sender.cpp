@@ -16,11 +16,10 @@ constexpr std::string_view kConnectionLostText =
 // Quiet after a keymap before its first key: an X11 target under Xwayland garbles keys that
 // come within a few milliseconds of its keymap.
 constexpr int kQuietAfterKeymapMs = 20;
-// Keys sent in one go, and the pause after them: up to 16,000 characters a second, which foot and
-// GTK take exactly. Sent without pauses (64 keys a burst and more), keys fill the target's socket
-// while it is busy, and the compositor drops the target.
-constexpr std::size_t kKeysPerStep = 16;
-constexpr int kPauseBetweenStepsMs = 1;
+// Keys sent in one go, and the pause after them: about 2,000 characters a second. Sent without
+// pauses, thousands of keys fill the target's socket while it is busy, and the compositor drops it.
+constexpr std::size_t kKeysPerStep = 8;
+constexpr int kPauseBetweenStepsMs = 4;
 // While the compositor has not read all we sent.
 constexpr int kUnsentRetryMs = 1;
 

@@ -96,7 +96,8 @@ TEST_F(WaylandKeySenderTest, KeysFollowTheirKeymapAfterAQuietAndArePaced) {
     keys.push_back(sent.key);
     EXPECT_GE(sent.at_ms - keymap_at, 20);
     keys_at_last = sent.at_ms == last_at ? keys_at_last + 1 : 1;
-    EXPECT_LE(keys_at_last, 16) << sent.at_ms;  // never a burst that floods the target
+    EXPECT_LE(keys_at_last, 8);
+    EXPECT_TRUE(sent.at_ms == last_at || sent.at_ms - last_at >= 4) << sent.at_ms;
     last_at = sent.at_ms;
   }
   EXPECT_EQ(keymaps, 3);  // one for the first message, two for the second
