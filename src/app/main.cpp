@@ -12,14 +12,25 @@
 #include "cli/command_line.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "app/windows_console.h"
+#else
 #include "platform/qt/toggle_channel.h"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  const std::vector<std::string> windows_arguments = parleon::WindowsArguments();
+  const std::vector<std::string_view> arguments(windows_arguments.begin(), windows_arguments.end());
+  const parleon::CommandLine command_line =
+      parleon::ReadCommandLine(arguments, parleon::Convention::kWindows);
+  parleon::ShowCommandLineText(command_line);
+#else
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const parleon::CommandLine command_line = parleon::ReadCommandLine(arguments);
+  const parleon::CommandLine command_line =
+      parleon::ReadCommandLine(arguments, parleon::Convention::kLinux);
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
+#endif
   if (command_line.command == parleon::Command::kExit) return command_line.status;
 #ifndef _WIN32
   if (command_line.command == parleon::Command::kToggle) {
