@@ -13,6 +13,7 @@
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
 #ifdef _WIN32
+#include "app/single_instance_windows.h"
 #include "app/windows_console.h"
 #else
 #include "platform/qt/toggle_channel.h"
@@ -40,6 +41,13 @@ int main(int argc, char** argv) {
     return problem.empty() ? 0 : 1;
   }
 #endif
+#ifdef _WIN32
+  const parleon::SessionMutex session_mutex;
+  if (session_mutex.AnotherRuns()) {
+    parleon::ShowRunningParleon();
+    return 0;
+  }
+#endif
 
   if (const auto missing = parleon::MissingDisplay(std::getenv)) {
     std::fputs(missing->c_str(), stderr);
@@ -55,5 +63,8 @@ int main(int argc, char** argv) {
   parleon::TerminationSignals termination;
   QObject::connect(&termination, &parleon::TerminationSignals::Received, &window, &QWidget::close);
   window.show();
+#ifdef _WIN32
+  const parleon::ShowRequests show_requests(window);
+#endif
   return QApplication::exec();
 }
