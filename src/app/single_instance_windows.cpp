@@ -53,8 +53,9 @@ ShowRequests::ShowRequests(QWidget& window) : window_(window) {
 ShowRequests::~ShowRequests() { RemovePropW(reinterpret_cast<HWND>(window_.winId()), kMark); }
 
 bool ShowRequests::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  const MSG* msg = static_cast<const MSG*>(message);
-  if (type != "windows_generic_MSG" || msg->message != ShowMessage() || ShowMessage() == 0) {
+  const UINT show = ShowMessage();
+  if (type != "windows_generic_MSG" || show == 0 ||
+      static_cast<const MSG*>(message)->message != show) {
     return false;
   }
   window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
