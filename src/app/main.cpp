@@ -12,14 +12,26 @@
 #include "cli/command_line.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/main_window.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "app/single_instance_windows.h"
+#include "app/windows_console.h"
+#else
 #include "platform/qt/toggle_channel.h"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  const std::vector<std::string> windows_arguments = parleon::WindowsArguments();
+  const std::vector<std::string_view> arguments(windows_arguments.begin(), windows_arguments.end());
+  const parleon::CommandLine command_line =
+      parleon::ReadCommandLine(arguments, parleon::Convention::kWindows);
+  parleon::ShowCommandLineText(command_line);
+#else
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const parleon::CommandLine command_line = parleon::ReadCommandLine(arguments);
+  const parleon::CommandLine command_line =
+      parleon::ReadCommandLine(arguments, parleon::Convention::kLinux);
   std::fputs(command_line.text.c_str(), command_line.status == 0 ? stdout : stderr);
+#endif
   if (command_line.command == parleon::Command::kExit) return command_line.status;
 #ifndef _WIN32
   if (command_line.command == parleon::Command::kToggle) {
@@ -27,6 +39,13 @@ int main(int argc, char** argv) {
     const std::string problem = parleon::SendToggle();
     std::fputs(problem.c_str(), stderr);
     return problem.empty() ? 0 : 1;
+  }
+#endif
+#ifdef _WIN32
+  const parleon::SessionMutex session_mutex;
+  if (session_mutex.AnotherRuns()) {
+    parleon::ShowRunningParleon();
+    return 0;
   }
 #endif
 
@@ -44,5 +63,8 @@ int main(int argc, char** argv) {
   parleon::TerminationSignals termination;
   QObject::connect(&termination, &parleon::TerminationSignals::Received, &window, &QWidget::close);
   window.show();
+#ifdef _WIN32
+  const parleon::ShowRequests show_requests(window);
+#endif
   return QApplication::exec();
 }

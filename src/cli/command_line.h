@@ -13,6 +13,12 @@ enum class Command {
   kToggle,      // Linux: start or stop sending in the running instance; no window opens
 };
 
+// The habits of the system the program runs on, which decide the options it takes.
+enum class Convention {
+  kLinux,    // long options only, and --toggle for the running instance
+  kWindows,  // "/?" and "-h" ask for help too; no --toggle, since F12 reaches it in every window
+};
+
 struct CommandLine {
   Command command = Command::kOpenWindow;
   std::string text;  // for standard output when the status is 0, for standard error otherwise
@@ -21,6 +27,6 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Never fails: an unknown argument, or more
 // than one, gives kExit with a one-line error and status 2.
-CommandLine ReadCommandLine(std::span<const std::string_view> arguments);
+CommandLine ReadCommandLine(std::span<const std::string_view> arguments, Convention convention);
 
 }  // namespace parleon
