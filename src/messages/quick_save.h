@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "messages/message_list.h"
@@ -11,17 +12,22 @@ namespace parleon {
 
 inline constexpr std::string_view kErrorOpeningFile = "Error Opening File!";
 inline constexpr std::string_view kErrorSavingFile = "Error Saving File!";
+// Far above any real list (a million chat messages); a larger file is refused, so that loading
+// neither freezes the window for long nor takes the machine's memory.
+inline constexpr std::size_t kLargestQuickSave = 64 * 1024 * 1024;
 
 // The quick-save file: every message followed by CR LF, in the system's code page where every
-// character fits (UTF-8 otherwise).
+// character fits (UTF-8 otherwise). Loading also takes a lone LF or CR as a line end, as other
+// editors write them: no message can hold either, since neither could be typed.
 class QuickSave {
  public:
   QuickSave(Files& files, CodePage& code_page, Boxes& boxes);
   // Replaces the file with the list's messages; on failure shows kErrorSavingFile and the
   // previous file stays as it was.
   void Save(const MessageList& list);
-  // Appends the file's messages to the list, skipping lines of spaces only; on failure shows
-  // kErrorOpeningFile, keeping what was appended before it. An empty file adds nothing.
+  // Appends the file's messages to the list, skipping lines of spaces only; on failure (a file
+  // larger than kLargestQuickSave included) shows kErrorOpeningFile, keeping what was appended
+  // before it. An empty file adds nothing.
   void Load(MessageList& list);
 
  private:
