@@ -45,11 +45,13 @@ void ChooseBackend(Platform& platform) {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);
     }
-    f12 = wayland::SwayKeyState::Connect();
-    if (!f12) {
-      tell(std::string(kToggleCommandText) + QCoreApplication::applicationFilePath().toStdString() +
-           " --toggle");
-    }
+    const std::string toggle_notice = std::string(kToggleCommandText) +
+                                      QCoreApplication::applicationFilePath().toStdString() +
+                                      " --toggle";
+    // sway's IPC can also be lost while running; F12 is then what it is without sway.
+    f12 = wayland::SwayKeyState::Connect(
+        [&boxes = *platform.boxes, toggle_notice] { ShowDesktopNoticeOnce(boxes, toggle_notice); });
+    if (!f12) tell(toggle_notice);
   }
   platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));
