@@ -69,6 +69,14 @@ std::string Encode(CodePage& code_page, std::string text) {
   return text;
 }
 
+std::size_t CountMessages(std::string_view bytes) {
+  std::size_t count = 0;
+  ForEachLine(WithoutMark(bytes), [&count](std::string_view line, std::string_view) {
+    count += IsBlank(line) ? 0 : 1;
+  });
+  return count;
+}
+
 // Line by line straight from the file's bytes: no decoded copy of the whole file is made.
 void AppendMessages(CodePage& code_page, std::string_view bytes, MessageList& list) {
   ForEachLine(WithoutMark(bytes), [&](std::string_view line, std::string_view) {
@@ -95,7 +103,7 @@ void QuickSave::Load(MessageList& list) {
   try {
     const std::optional<std::string> bytes =
         files_.ReadAll(files_.QuickLoadPath(), kLargestQuickSave);
-    if (bytes) {
+    if (bytes && CountMessages(*bytes) <= kMostQuickSaveMessages) {
       AppendMessages(code_page_, *bytes, list);
       loaded = true;
     }

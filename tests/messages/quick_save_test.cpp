@@ -120,15 +120,27 @@ TEST_F(QuickSaveTest, LoadSplitsAtEveryLineEndAndSkipsLinesOfSpaces) {
   EXPECT_TRUE(boxes_.errors.empty());
 }
 
-TEST_F(QuickSaveTest, AFileLargerThanTheLimitIsRefusedAndTheListKept) {
+TEST_F(QuickSaveTest, AFileOfMoreBytesOrMessagesThanTheLimitsIsRefusedAndTheListKept) {
   const std::string line = std::string(1022, 'x') + "\r\n";
   std::string largest;
   while (largest.size() < kLargestQuickSave) largest += line;
   ASSERT_EQ(largest.size(), kLargestQuickSave);
-  EXPECT_EQ(Load(largest, {"old"}).size(), 1 + kLargestQuickSave / line.size());
-  EXPECT_TRUE(boxes_.errors.empty());
-  EXPECT_EQ(Load(largest + "y", {"old"}), Items{"old"});
-  EXPECT_EQ(boxes_.errors, Items{"Error Opening File!"});
+  std::string most;  // lines of spaces carry no message and do not count
+  for (std::size_t i = 0; i < kMostQuickSaveMessages; ++i) most += "m\r\n \n";
+  const struct {
+    std::string bytes;
+    std::size_t count;  // of messages after the one the list held; 0: refused
+  } cases[] = {
+      {largest, kLargestQuickSave / line.size()},
+      {largest + "y", 0},
+      {most, kMostQuickSaveMessages},
+      {most + "m", 0},
+  };
+  for (const auto& c : cases) {
+    boxes_.errors.clear();
+    EXPECT_EQ(Load(c.bytes, {"old"}).size(), 1 + c.count) << c.bytes.size();
+    EXPECT_EQ(boxes_.errors, c.count ? Items{} : Items{"Error Opening File!"});
+  }
 }
 
 TEST_F(QuickSaveTest, LoadAppendsAfterTheListsMessages) {
