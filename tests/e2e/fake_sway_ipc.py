@@ -17,7 +17,7 @@ from pathlib import Path
 HEADER = struct.Struct("=6sII")  # magic, payload length, message type (native byte order)
 MAGIC = b"i3-ipc"
 RUN_COMMAND, SUBSCRIBE = 0, 2
-WORKSPACE_EVENT = 0x80000000
+WORKSPACE_EVENT, SHUTDOWN_EVENT = 0x80000000, 0x80000006
 FLOOD_CHUNK = b"x" * (1 << 20)
 # What is sent at most after a bad frame: far more than a program should take in.
 FLOOD_LIMIT = 4 << 30
@@ -32,6 +32,8 @@ BAD_MAGIC = frame(RUN_COMMAND, b"[]", magic=b"i3-ipX")
 LENGTH_OF_4_GB = frame(RUN_COMMAND, b"", length=0xFFFFFFFF)
 # A workspace event that asks for nothing; sway sends such events when the focus moves.
 FOCUS_EVENT = frame(WORKSPACE_EVENT, json.dumps({"change": "focus"}).encode())
+RELOAD_EVENT = frame(WORKSPACE_EVENT, b'{"change": "reload", "old": null, "current": null}')
+SHUTDOWN = frame(SHUTDOWN_EVENT, b'{"change": "exit"}')
 
 
 class FakeSwayIpc:
@@ -44,6 +46,7 @@ class FakeSwayIpc:
         self.events_every_s = events_every_s
         self.bad_frame = bad_frame
         self.commands: list[str] = []
+        self.outbox: list[bytes] = []  # frames to send to the client being served
         self.flooded = 0  # bytes sent after the bad frame
         self.hung_up = threading.Event()  # the client closed its end
         self.connected = threading.Event()
@@ -54,6 +57,10 @@ class FakeSwayIpc:
         self.listener.settimeout(0.1)
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
+
+    def send(self, message: bytes) -> None:
+        """Sends the frame to the client being served."""
+        self.outbox.append(message)
 
     def break_stream(self, bad_frame: bytes) -> None:
         """Sends the bad frame and the flood to the client being served."""
@@ -78,6 +85,8 @@ class FakeSwayIpc:
                 if self.bad_frame is not None:
                     self.flood(connection)
                     return
+                while self.outbox:
+                    connection.sendall(self.outbox.pop(0))
                 if self.events_every_s is not None and time.monotonic() >= next_event:
                     connection.sendall(FOCUS_EVENT)
                     next_event += self.events_every_s

@@ -18,7 +18,7 @@ import time
 import unittest
 from pathlib import Path
 
-from fake_sway_ipc import BAD_MAGIC, LENGTH_OF_4_GB, FakeSwayIpc
+from fake_sway_ipc import BAD_MAGIC, LENGTH_OF_4_GB, RELOAD_EVENT, SHUTDOWN, FakeSwayIpc
 from recording_session import HERE, wait_until
 from sway_session import SwaySession
 from x11_session import F12_SEQUENCE
@@ -34,6 +34,8 @@ START_S, CLOSE_S = 2.0, 1.0
 # make it hold: 100 MB a second or more.
 MOST_RESIDENT_MIB = 250
 UNBIND_F12 = "unbindsym F12; unbindsym --release F12"
+BIND_F12 = ("bindsym --no-repeat F12 nop parleon-f12-press; "
+            "bindsym --release F12 nop parleon-f12-release")
 
 
 class SwayPeerTest(unittest.TestCase):
@@ -68,7 +70,7 @@ class SwayPeerTest(unittest.TestCase):
         process = self.start(env)
         self.session.wait_window(process.pid)
         self.assertLess(time.monotonic() - started, START_S)
-        self.assertEqual(self.peer.commands[:1], [UNBIND_F12])
+        self.assertEqual(self.peer.commands, [UNBIND_F12, BIND_F12])
         self.wait_windows(process, 2)  # the notice of how to get F12 without sway
         self.peer.hung_up.wait(5)
         self.assertTrue(self.peer.hung_up.is_set())
@@ -96,6 +98,18 @@ class SwayPeerTest(unittest.TestCase):
         toggle = subprocess.run([str(self.program), "--toggle"], env=env, capture_output=True,
                                 text=True, timeout=10)
         self.assertEqual((toggle.returncode, toggle.stderr), (0, ""))
+
+    def test_a_reload_binds_f12_again_and_a_shutdown_ends_the_connection_quietly(self) -> None:
+        env = self.fake_peer()
+        process = self.start(env)
+        self.session.wait_window(process.pid)
+        self.peer.send(RELOAD_EVENT)
+        wait_until(lambda: len(self.peer.commands) >= 4, 5, "F12 bound again")
+        self.assertEqual(self.peer.commands, [UNBIND_F12, BIND_F12] * 2)
+        self.peer.send(SHUTDOWN)
+        self.assertTrue(self.peer.hung_up.wait(5))
+        time.sleep(1)  # a box would come once the event loop runs again
+        self.assertEqual(self.windows_of(process), 1)  # sway is going away: nothing to say
 
     def test_a_peer_that_stops_answering_at_exit_lets_the_close_step_end_within_a_second(
             self) -> None:
