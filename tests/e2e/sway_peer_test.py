@@ -70,10 +70,10 @@ class SwayPeerTest(unittest.TestCase):
         process = self.start(env)
         self.session.wait_window(process.pid)
         self.assertLess(time.monotonic() - started, START_S)
-        self.assertEqual(self.peer.commands, [UNBIND_F12, BIND_F12])
         self.wait_windows(process, 2)  # the notice of how to get F12 without sway
-        self.peer.hung_up.wait(5)
-        self.assertTrue(self.peer.hung_up.is_set())
+        self.assertTrue(self.peer.hung_up.wait(5))
+        # The binding may yet be made: it is given back on leaving.
+        self.assertEqual(self.peer.commands, [UNBIND_F12, BIND_F12, UNBIND_F12])
 
     def test_a_stream_out_of_step_at_start_is_closed_with_what_follows(self) -> None:
         for name, bad_frame in (("bad-magic", BAD_MAGIC), ("length-of-4-gb", LENGTH_OF_4_GB)):

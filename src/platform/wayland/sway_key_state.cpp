@@ -29,7 +29,7 @@ std::unique_ptr<SwayKeyState> SwayKeyState::Connect(std::function<void()> lost) 
   state->Write(kIpcSubscribe, kSubscribeEvents);
   state->Bind();
   if (!state->LastAnswered(deadline)) {
-    state->socket_.abort();  // nothing to give back: the binding was refused or never made
+    state->Drop(false);
     return nullptr;
   }
   QLocalSocket& socket = state->socket_;
@@ -107,6 +107,9 @@ void SwayKeyState::Answered(const IpcMessage& answer) {
 
 void SwayKeyState::Drop(bool tell) {
   QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
+  // The compositor may have made the binding, or half of it, and would keep F12 from every
+  // window; it is asked to give it back, unanswered and not waited for.
+  if (socket_.state() == QLocalSocket::ConnectedState) Write(kIpcRunCommand, kUnbindF12);
   socket_.abort();
   f12_.Release();
   const std::function<void()> lost = std::exchange(lost_, nullptr);

@@ -39,7 +39,8 @@ class SwayKeyState : public KeyState {
   void ReadEvents();
   void Handle(const IpcMessage& message);
   void Answered(const IpcMessage& answer);
-  // Closes the connection for good; tells the owner when the compositor is still there.
+  // Closes the connection for good, asking the compositor to unbind F12 first; tells the owner
+  // when asked to (the compositor is still there).
   void Drop(bool tell);
 
   QLocalSocket socket_;
