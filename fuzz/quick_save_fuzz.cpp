@@ -1,6 +1,7 @@
 // Any bytes as the quick-save file: the load never fails, every message it gives is valid UTF-8,
-// holds no CR LF and is not blank, saving and loading again gives the same list, and for UTF-8
-// input the saved bytes are the file's non-blank lines, each followed by CR LF.
+// holds no CR and no LF and is not blank, saving and loading again gives the same list, and for
+// UTF-8 input the saved bytes are the file's non-blank lines (ended by CR LF, LF or CR), each
+// followed by CR LF.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,11 @@ std::string ExpectedSave(std::string_view text) {
   if (text.starts_with(kMark)) text.remove_prefix(kMark.size());
   std::string expected;
   for (;;) {
-    const std::size_t end = text.find(kLineEnd);
+    const std::size_t end = text.find_first_of("\r\n");
     const std::string_view piece = text.substr(0, end);
     if (!parleon::IsBlank(piece)) expected.append(piece).append(kLineEnd);
     if (end == std::string_view::npos) break;
-    text.remove_prefix(end + kLineEnd.size());
+    text.remove_prefix(end + (text.substr(end).starts_with(kLineEnd) ? kLineEnd.size() : 1));
   }
   // A first message that starts with the mark's character is saved behind a mark of its own.
   if (expected.starts_with(kMark)) expected.insert(0, kMark);
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(boxes.errors.empty());
   for (const std::string& message : loaded.items) {
     Check(parleon::IsValidUtf8(message));
-    Check(message.find(kLineEnd) == std::string::npos);
+    Check(message.find_first_of("\r\n") == std::string::npos);
     Check(!parleon::IsBlank(message));
   }
 

@@ -33,16 +33,25 @@ constexpr std::string_view kToggleShortcutText =
 
 using Tell = std::function<void(std::string_view paragraph)>;
 
+// What to do for F12 where Parleon hears it in X11 windows only, or not at all.
+std::string ToggleNotice(bool heard_in_x11_windows) {
+  return std::string(heard_in_x11_windows ? kF12HeardInX11WindowsText : kF12NotHeardText) +
+         std::string(kToggleShortcutText) + QCoreApplication::applicationFilePath().toStdString() +
+         " --toggle";
+}
+
 // F12 in a Wayland session: through sway's IPC or KDE's shortcut service, in every window; else
 // through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle" bound to
 // a shortcut of the desktop's for every window.
-std::unique_ptr<KeyState> WaylandF12(const Tell& tell) {
-  if (std::unique_ptr<KeyState> sway = wayland::SwayKeyState::Connect()) return sway;
+std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes) {
+  // sway's IPC can also be lost while running; F12 is then what it is without sway.
+  if (std::unique_ptr<KeyState> sway = wayland::SwayKeyState::Connect(
+          [&boxes] { ShowDesktopNoticeOnce(boxes, ToggleNotice(false)); })) {
+    return sway;
+  }
   if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
   const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
-  tell(std::string(xwayland ? kF12HeardInX11WindowsText : kF12NotHeardText) +
-       std::string(kToggleShortcutText) + QCoreApplication::applicationFilePath().toStdString() +
-       " --toggle");
+  tell(ToggleNotice(xwayland));
   if (!xwayland) return nullptr;
   return std::make_unique<x11::X11KeyState>();
 }
@@ -67,7 +76,7 @@ void ChooseBackend(Platform& platform) {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);
     }
-    f12 = WaylandF12(tell);
+    f12 = WaylandF12(tell, *platform.boxes);
   }
   platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));

@@ -30,25 +30,30 @@ std::string DecodeLine(CodePage& code_page, std::string_view line) {
   return IsValidUtf8(line) ? std::string(line) : code_page.ToUtf8(line);
 }
 
-// Calls line(piece) for each piece of the text between line ends, the last one included (empty
-// when the text ends in a line end).
+// Calls line(piece, line_end) for each piece of the text and the line end after it (CR LF, LF
+// or a lone CR), the last piece included with an empty line end (the piece is empty when the
+// text ends in a line end).
 template <typename Line>
 void ForEachLine(std::string_view text, Line line) {
   for (;;) {
-    const std::size_t end = text.find(kLineEnd);
-    line(text.substr(0, end));
-    if (end == std::string_view::npos) return;
-    text.remove_prefix(end + kLineEnd.size());
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return line(text, std::string_view());
+    const std::size_t end_size = text.substr(end).starts_with(kLineEnd) ? kLineEnd.size() : 1;
+    line(text.substr(0, end), text.substr(end, end_size));
+    text.remove_prefix(end + end_size);
   }
 }
 
-std::string Decode(CodePage& code_page, std::string_view bytes) {
+std::string_view WithoutMark(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  return bytes;
+}
+
+// The file's text, line ends kept as they are.
+std::string Decode(CodePage& code_page, std::string_view bytes) {
   std::string text;
-  bool first = true;
-  ForEachLine(bytes, [&](std::string_view line) {
-    if (!std::exchange(first, false)) text += kLineEnd;
-    text += DecodeLine(code_page, line);
+  ForEachLine(WithoutMark(bytes), [&](std::string_view line, std::string_view line_end) {
+    text.append(DecodeLine(code_page, line)).append(line_end);
   });
   return text;
 }
@@ -64,9 +69,18 @@ std::string Encode(CodePage& code_page, std::string text) {
   return text;
 }
 
-void AppendMessages(std::string_view text, MessageList& list) {
-  ForEachLine(text, [&list](std::string_view line) {
-    if (!IsBlank(line)) list.Append(std::string(line));
+std::size_t CountMessages(std::string_view bytes) {
+  std::size_t count = 0;
+  ForEachLine(WithoutMark(bytes), [&count](std::string_view line, std::string_view) {
+    count += IsBlank(line) ? 0 : 1;
+  });
+  return count;
+}
+
+// Line by line straight from the file's bytes: no decoded copy of the whole file is made.
+void AppendMessages(CodePage& code_page, std::string_view bytes, MessageList& list) {
+  ForEachLine(WithoutMark(bytes), [&](std::string_view line, std::string_view) {
+    if (!IsBlank(line)) list.Append(DecodeLine(code_page, line));
   });
 }
 
@@ -87,9 +101,10 @@ void QuickSave::Save(const MessageList& list) {
 void QuickSave::Load(MessageList& list) {
   bool loaded = false;
   try {
-    const std::optional<std::string> bytes = files_.ReadAll(files_.QuickLoadPath());
-    if (bytes) {
-      AppendMessages(Decode(code_page_, *bytes), list);
+    const std::optional<std::string> bytes =
+        files_.ReadAll(files_.QuickLoadPath(), kLargestQuickSave);
+    if (bytes && CountMessages(*bytes) <= kMostQuickSaveMessages) {
+      AppendMessages(code_page_, *bytes, list);
       loaded = true;
     }
   } catch (const std::exception&) {

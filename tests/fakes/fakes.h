@@ -161,14 +161,15 @@ class FakeShell : public Shell {
   std::vector<std::string> opened;
 };
 
-// Files in memory; `fail_writes` makes every ReplaceAll fail and keep the old content.
+// Files in memory; `fail_writes` makes every ReplaceAll fail and keep the old content, and a file
+// larger than ReadAll's bound reads as nothing.
 class FakeFiles : public Files {
  public:
   std::string QuickSavePath() override { return quick_save_path; }
   std::string QuickLoadPath() override { return quick_save_path; }
-  std::optional<std::string> ReadAll(std::string_view path) override {
+  std::optional<std::string> ReadAll(std::string_view path, std::size_t max_bytes) override {
     auto it = files.find(std::string(path));
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end() || it->second.size() > max_bytes) return std::nullopt;
     return it->second;
   }
   bool ReplaceAll(std::string_view path, std::string_view bytes) override {

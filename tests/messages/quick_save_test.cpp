@@ -81,7 +81,7 @@ TEST_F(QuickSaveTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
   EXPECT_EQ(boxes_.errors, Items{"Error Saving File!"});
 }
 
-TEST_F(QuickSaveTest, LoadSplitsAtCrLfOnlyAndSkipsLinesOfSpaces) {
+TEST_F(QuickSaveTest, LoadSplitsAtEveryLineEndAndSkipsLinesOfSpaces) {
   struct Case {
     std::string bytes;
     Items items;
@@ -89,8 +89,11 @@ TEST_F(QuickSaveTest, LoadSplitsAtCrLfOnlyAndSkipsLinesOfSpaces) {
   const Case cases[] = {
       {"a\r\n\r\n   \r\nb", {"a", "b"}},
       {"  x  \r\n", {"  x  "}},
-      {"a\nb\nc\n", {"a\nb\nc\n"}},
-      {"a\rb\r\n\r", {"a\rb", "\r"}},
+      {"a\nb\nc\n", {"a", "b", "c"}},
+      {"a\rb\r\n\r", {"a", "b"}},
+      {"old mac\reditor\r", {"old mac", "editor"}},
+      {"a\r\rb\n\nc\n\rd\r\n\ne", {"a", "b", "c", "d", "e"}},
+      {"  \r \n\t\r", {"\t"}},
       {"\t\t\r\n", {"\t\t"}},
       {"", {}},
       {"\r\n\r\n", {}},
@@ -115,6 +118,29 @@ TEST_F(QuickSaveTest, LoadSplitsAtCrLfOnlyAndSkipsLinesOfSpaces) {
     EXPECT_EQ(Load(c.bytes), c.items) << testing::PrintToString(c.bytes);
   }
   EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(QuickSaveTest, AFileOfMoreBytesOrMessagesThanTheLimitsIsRefusedAndTheListKept) {
+  const std::string line = std::string(1022, 'x') + "\r\n";
+  std::string largest;
+  while (largest.size() < kLargestQuickSave) largest += line;
+  ASSERT_EQ(largest.size(), kLargestQuickSave);
+  std::string most;  // lines of spaces carry no message and do not count
+  for (std::size_t i = 0; i < kMostQuickSaveMessages; ++i) most += "m\r\n \n";
+  const struct {
+    std::string bytes;
+    std::size_t count;  // of messages after the one the list held; 0: refused
+  } cases[] = {
+      {largest, kLargestQuickSave / line.size()},
+      {largest + "y", 0},
+      {most, kMostQuickSaveMessages},
+      {most + "m", 0},
+  };
+  for (const auto& c : cases) {
+    boxes_.errors.clear();
+    EXPECT_EQ(Load(c.bytes, {"old"}).size(), 1 + c.count) << c.bytes.size();
+    EXPECT_EQ(boxes_.errors, c.count ? Items{} : Items{"Error Opening File!"});
+  }
 }
 
 TEST_F(QuickSaveTest, LoadAppendsAfterTheListsMessages) {
@@ -149,8 +175,8 @@ TEST_F(QuickSaveTest, SaveThenLoadGivesTheMessagesBack) {
   };
   const std::string kMarkCharacter = "\xEF\xBB\xBF";  // U+FEFF, which a byte-order mark encodes
   const Case cases[] = {
-      {{"a", " ", "", "b\r\nc", "\xE2\x98\xBA", "caf\xC3\xA9"},
-       {"a", "b", "c", "\xE2\x98\xBA", "caf\xC3\xA9"}},
+      {{"a", " ", "", "b\r\nc", "d\re\nf", "\xE2\x98\xBA", "caf\xC3\xA9"},
+       {"a", "b", "c", "d", "e", "f", "\xE2\x98\xBA", "caf\xC3\xA9"}},
       {{kMarkCharacter + " ", "b"}, {kMarkCharacter + " ", "b"}},
       {{kMarkCharacter + "hello"}, {kMarkCharacter + "hello"}},
       {{kMarkCharacter + kMarkCharacter}, {kMarkCharacter + kMarkCharacter}},

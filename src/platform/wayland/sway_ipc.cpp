@@ -11,18 +11,30 @@ namespace {
 
 constexpr std::string_view kMagic = "i3-ipc";
 constexpr std::size_t kHeaderSize = kMagic.size() + 2 * sizeof(std::uint32_t);
-// Far above any event sway sends; a longer one means the stream is out of step.
-constexpr std::uint32_t kLongestPayload = 16 * 1024 * 1024;
 
-std::uint32_t ReadWord(const char* bytes) {
+std::uint32_t ReadWord(std::string_view bytes) {
   std::uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
+  std::memcpy(&word, bytes.data(), sizeof word);
   return word;
 }
 
 void AppendWord(std::string& bytes, std::uint32_t word) {
   bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
 }
+
+QJsonObject ReadObject(const std::string& payload) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+}
+
+std::optional<IpcEvent> ReadBinding(const QJsonObject& event) {
+  if (event["change"].toString() != "run") return std::nullopt;
+  const std::string command = event["binding"].toObject()["command"].toString().toStdString();
+  if (command == kF12PressCommand) return IpcEvent::kF12Press;
+  if (command == kF12ReleaseCommand) return IpcEvent::kF12Release;
+  return std::nullopt;
+}
+
+IpcFrame NoMessage(IpcFrame::Kind kind) { return {kind, {}, 0}; }
 
 }  // namespace
 
@@ -38,29 +50,52 @@ std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload) {
   return bytes.append(payload);
 }
 
-std::optional<IpcMessage> IpcReader::Next() {
-  if (broken_ || buffer_.size() < kHeaderSize) return std::nullopt;
-  const std::uint32_t length = ReadWord(buffer_.data() + kMagic.size());
-  if (buffer_.compare(0, kMagic.size(), kMagic) != 0 || length > kLongestPayload) {
-    broken_ = true;
-    return std::nullopt;
-  }
-  if (buffer_.size() < kHeaderSize + length) return std::nullopt;
-  IpcMessage message{ReadWord(buffer_.data() + kMagic.size() + sizeof length),
-                     buffer_.substr(kHeaderSize, length)};
-  buffer_.erase(0, kHeaderSize + length);
-  return message;
+IpcFrame ReadIpcFrame(std::string_view bytes) {
+  // A wrong magic is told from its first byte on, without waiting for the rest of the header.
+  if (!kMagic.starts_with(bytes.substr(0, kMagic.size())))
+    return NoMessage(IpcFrame::Kind::kBroken);
+  if (bytes.size() < kHeaderSize) return NoMessage(IpcFrame::Kind::kIncomplete);
+  const std::uint32_t length = ReadWord(bytes.substr(kMagic.size()));
+  if (length > kLongestIpcPayload) return NoMessage(IpcFrame::Kind::kBroken);
+  if (bytes.size() - kHeaderSize < length) return NoMessage(IpcFrame::Kind::kIncomplete);
+  return {IpcFrame::Kind::kMessage,
+          {ReadWord(bytes.substr(kMagic.size() + sizeof length)),
+           std::string(bytes.substr(kHeaderSize, length))},
+          kHeaderSize + length};
 }
 
-std::optional<F12Binding> ReadF12Binding(const IpcMessage& message) {
-  if (message.type != kIpcBindingEvent) return std::nullopt;
-  const QJsonObject event =
-      QJsonDocument::fromJson(QByteArray::fromStdString(message.payload)).object();
-  if (event["change"].toString() != "run") return std::nullopt;
-  const std::string command = event["binding"].toObject()["command"].toString().toStdString();
-  if (command == kF12PressCommand) return F12Binding::kPress;
-  if (command == kF12ReleaseCommand) return F12Binding::kRelease;
-  return std::nullopt;
+void IpcReader::Append(std::string_view bytes) {
+  if (broken_) return;
+  buffer_.erase(0, read_);  // once per append, not once per message
+  read_ = 0;
+  buffer_ += bytes;
+}
+
+std::optional<IpcMessage> IpcReader::Next() {
+  if (broken_) return std::nullopt;
+  IpcFrame frame = ReadIpcFrame(std::string_view(buffer_).substr(read_));
+  if (frame.kind == IpcFrame::Kind::kBroken) {
+    broken_ = true;
+    std::string().swap(buffer_);
+    read_ = 0;
+  }
+  if (frame.kind != IpcFrame::Kind::kMessage) return std::nullopt;
+  read_ += frame.size;
+  return std::move(frame.message);
+}
+
+std::optional<IpcEvent> ReadIpcEvent(const IpcMessage& message) {
+  switch (message.type) {
+    case kIpcBindingEvent:
+      return ReadBinding(ReadObject(message.payload));
+    case kIpcWorkspaceEvent:
+      if (ReadObject(message.payload)["change"].toString() == "reload") return IpcEvent::kReload;
+      return std::nullopt;
+    case kIpcShutdownEvent:
+      return IpcEvent::kShutdown;
+    default:
+      return std::nullopt;
+  }
 }
 
 bool CommandSucceeded(const IpcMessage& message) {

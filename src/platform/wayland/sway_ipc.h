@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,16 +12,22 @@ namespace parleon::wayland {
 
 inline constexpr std::uint32_t kIpcRunCommand = 0;
 inline constexpr std::uint32_t kIpcSubscribe = 2;
+inline constexpr std::uint32_t kIpcWorkspaceEvent = 0x80000000;
 inline constexpr std::uint32_t kIpcBindingEvent = 0x80000005;
+inline constexpr std::uint32_t kIpcShutdownEvent = 0x80000006;
+// Far above any message sway sends us; a longer one means the stream is out of step.
+inline constexpr std::uint32_t kLongestIpcPayload = 16 * 1024 * 1024;
 
 // What the F12 binding runs at a press and at a release: nothing, but the compositor tells us.
 inline constexpr std::string_view kF12PressCommand = "nop parleon-f12-press";
 inline constexpr std::string_view kF12ReleaseCommand = "nop parleon-f12-release";
-// Each start first removes any binding of F12 a killed instance left (that removal fails when
+// Each binding first removes any binding of F12 a killed instance left (that removal fails when
 // there is none), then binds F12 to the two commands.
 inline constexpr std::string_view kUnbindF12 = "unbindsym F12; unbindsym --release F12";
 std::string BindF12Command();
-inline constexpr std::string_view kSubscribeBindings = R"(["binding"])";
+// A reload of the configuration drops our binding (sway tells it as a workspace event); a
+// shutdown ends the connection.
+inline constexpr std::string_view kSubscribeEvents = R"(["binding","workspace","shutdown"])";
 
 struct IpcMessage {
   std::uint32_t type = 0;
@@ -29,24 +36,42 @@ struct IpcMessage {
 
 std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload);
 
-// Cuts the byte stream from the compositor into messages.
+// What the start of a byte stream from the compositor holds.
+struct IpcFrame {
+  enum class Kind {
+    kMessage,     // a whole message, `size` bytes long
+    kIncomplete,  // the start of one: more bytes are needed
+    kBroken,      // no message (a wrong magic, a length above kLongestIpcPayload): out of step
+  };
+  Kind kind = Kind::kIncomplete;
+  IpcMessage message;
+  std::size_t size = 0;
+};
+IpcFrame ReadIpcFrame(std::string_view bytes);
+
+// Cuts the byte stream from the compositor into messages; it holds at most one message's worth
+// of bytes beyond what was appended last.
 class IpcReader {
  public:
-  void Append(std::string_view bytes) { buffer_ += bytes; }
-  // The next whole message, or nullopt until more bytes come. Broken() once the stream holds
-  // something that is no message; nothing is read after that.
+  // Nothing is kept once the stream is broken.
+  void Append(std::string_view bytes);
+  // The next whole message, or nullopt until more bytes come or once Broken().
   std::optional<IpcMessage> Next();
   bool Broken() const { return broken_; }
+  // The bytes held for messages still to come.
+  std::size_t Held() const { return buffer_.size() - read_; }
 
  private:
   std::string buffer_;
+  std::size_t read_ = 0;  // the bytes of buffer_ already handed out as messages
   bool broken_ = false;
 };
 
-enum class F12Binding { kPress, kRelease };
+enum class IpcEvent { kF12Press, kF12Release, kReload, kShutdown };
 
-// What a message says of our F12 bindings: a press, a release, or nothing (any other message).
-std::optional<F12Binding> ReadF12Binding(const IpcMessage& message);
+// What a message tells us: a press or a release of our F12 binding, a reload of the
+// configuration, the compositor's shutdown, or nothing (any other message).
+std::optional<IpcEvent> ReadIpcEvent(const IpcMessage& message);
 
 // Whether the message answers a command with every part of it done.
 bool CommandSucceeded(const IpcMessage& message);

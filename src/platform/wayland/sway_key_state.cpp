@@ -1,55 +1,119 @@
 #include "platform/wayland/sway_key_state.h"
 
 #include <QByteArray>
+#include <utility>
 
 namespace parleon::wayland {
 namespace {
 
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kAnswerTimeoutMs = 1000;
+// The window shows within the first, whatever the compositor does; the close step ends within
+// the second.
+constexpr int kConnectDeadlineMs = 1000;
+constexpr int kCloseDeadlineMs = 500;
+// What the socket holds unread at most; the compositor waits while it is full.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 }  // namespace
 
-std::unique_ptr<SwayKeyState> SwayKeyState::Connect() {
+SwayKeyState::SwayKeyState(std::function<void()> lost) : lost_(std::move(lost)) {
+  socket_.setReadBufferSize(kReadBufferBytes);
+}
+
+std::unique_ptr<SwayKeyState> SwayKeyState::Connect(std::function<void()> lost) {
   const QString path = qEnvironmentVariable("SWAYSOCK");
   if (path.isEmpty()) return nullptr;
-  std::unique_ptr<SwayKeyState> state(new SwayKeyState);
+  const QDeadlineTimer deadline(kConnectDeadlineMs);
+  std::unique_ptr<SwayKeyState> state(new SwayKeyState(std::move(lost)));
   state->socket_.connectToServer(path);
-  if (!state->socket_.waitForConnected(kConnectTimeoutMs)) return nullptr;
-  state->Write(kIpcSubscribe, kSubscribeBindings);
-  state->Write(kIpcRunCommand, kUnbindF12);
-  state->Write(kIpcRunCommand, BindF12Command());
-  if (!state->AnsweredWith(2, CommandSucceeded)) return nullptr;
+  if (!state->socket_.waitForConnected(static_cast<int>(deadline.remainingTime()))) return nullptr;
+  state->Write(kIpcSubscribe, kSubscribeEvents);
+  state->Bind();
+  if (!state->LastAnswered(deadline)) {
+    state->Drop(false);
+    return nullptr;
+  }
+  QLocalSocket& socket = state->socket_;
+  SwayKeyState* raw = state.get();
+  QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [raw] { raw->ReadEvents(); });
+  QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [raw] { raw->Drop(true); });
   return state;
 }
 
-bool SwayKeyState::AnsweredWith(int nth, bool (*read)(const IpcMessage&)) {
-  int answers = 0;
+void SwayKeyState::Bind() {
+  Write(kIpcRunCommand, kUnbindF12);
+  answers_due_.push_back(false);
+  Write(kIpcRunCommand, BindF12Command());
+  answers_due_.push_back(true);
+}
+
+bool SwayKeyState::LastAnswered(QDeadlineTimer deadline) {
   do {
     reader_.Append(socket_.readAll().toStdString());
     while (const std::optional<IpcMessage> message = reader_.Next()) {
-      if (message->type == kIpcRunCommand && ++answers == nth) return read(*message);
+      if (message->type != kIpcRunCommand || answers_due_.empty()) continue;
+      answers_due_.pop_front();
+      if (answers_due_.empty()) return CommandSucceeded(*message);
     }
-  } while (socket_.waitForReadyRead(kAnswerTimeoutMs));
+  } while (!reader_.Broken() && !deadline.hasExpired() &&
+           socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime())));
   return false;
 }
 
 SwayKeyState::~SwayKeyState() {
+  QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
   if (socket_.state() != QLocalSocket::ConnectedState) return;
+  const QDeadlineTimer deadline(kCloseDeadlineMs);
   Write(kIpcRunCommand, kUnbindF12);
-  socket_.waitForBytesWritten(kAnswerTimeoutMs);
+  answers_due_.push_back(true);
+  socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
   // The compositor runs the command before it answers; leaving earlier could drop it.
-  AnsweredWith(1, CommandSucceeded);
+  LastAnswered(deadline);
 }
 
-bool SwayKeyState::IsF12Down() {
+bool SwayKeyState::IsF12Down() { return f12_.PollDown(); }
+
+void SwayKeyState::ReadEvents() {
   reader_.Append(socket_.readAll().toStdString());
-  while (const std::optional<IpcMessage> message = reader_.Next()) {
-    if (const std::optional<F12Binding> binding = ReadF12Binding(*message)) {
-      *binding == F12Binding::kPress ? f12_.Press() : f12_.Release();
-    }
+  while (socket_.state() == QLocalSocket::ConnectedState) {
+    const std::optional<IpcMessage> message = reader_.Next();
+    if (!message) break;
+    Handle(*message);
   }
-  return f12_.PollDown();
+  if (reader_.Broken()) Drop(true);
+}
+
+void SwayKeyState::Handle(const IpcMessage& message) {
+  if (message.type == kIpcRunCommand) return Answered(message);
+  const std::optional<IpcEvent> event = ReadIpcEvent(message);
+  if (!event) return;
+  switch (*event) {
+    case IpcEvent::kF12Press:
+      return f12_.Press();
+    case IpcEvent::kF12Release:
+      return f12_.Release();
+    case IpcEvent::kReload:
+      return Bind();
+    case IpcEvent::kShutdown:
+      return Drop(false);
+  }
+}
+
+void SwayKeyState::Answered(const IpcMessage& answer) {
+  if (answers_due_.empty()) return;
+  const bool must_succeed = answers_due_.front();
+  answers_due_.pop_front();
+  if (must_succeed && !CommandSucceeded(answer)) Drop(true);
+}
+
+void SwayKeyState::Drop(bool tell) {
+  QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
+  // The compositor may have made the binding, or half of it, and would keep F12 from every
+  // window; it is asked to give it back, unanswered and not waited for.
+  if (socket_.state() == QLocalSocket::ConnectedState) Write(kIpcRunCommand, kUnbindF12);
+  socket_.abort();
+  f12_.Release();
+  const std::function<void()> lost = std::exchange(lost_, nullptr);
+  if (tell && lost) lost();
 }
 
 void SwayKeyState::Write(std::uint32_t type, std::string_view payload) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/common/latched_key.h"
@@ -10,26 +13,42 @@
 namespace parleon::wayland {
 
 // F12 through the IPC of sway (and compositors that speak its protocol): F12 is bound to tell us
-// of each press and release, whichever window has the focus, and unbound again when this ends.
-// The compositor then keeps F12 from the focused window.
+// of each press and release, whichever window has the focus, bound again after each reload of
+// the compositor's configuration, and unbound when this ends. The compositor then keeps F12 from
+// the focused window. Every wait on the compositor has a deadline, and a connection that breaks
+// is closed: F12 then reads as up, as where there is no such compositor.
 class SwayKeyState : public KeyState {
  public:
-  // Binds F12 through the socket $SWAYSOCK names; nullptr when there is none that answers, or
-  // the compositor refuses the binding.
-  static std::unique_ptr<SwayKeyState> Connect();
+  // Binds F12 through the socket $SWAYSOCK names, within a second in all; nullptr when there is
+  // none that answers in time, or the compositor refuses the binding. lost runs once, later,
+  // should the connection break (a stream out of step, a refused binding, a hang-up) while the
+  // compositor is still running.
+  static std::unique_ptr<SwayKeyState> Connect(std::function<void()> lost);
+  // Gives F12 back, waiting at most half a second for the compositor.
   ~SwayKeyState() override;
   bool IsF12Down() override;
 
  private:
-  SwayKeyState() = default;
+  explicit SwayKeyState(std::function<void()> lost);
   void Write(std::uint32_t type, std::string_view payload);
-  // Waits for the nth answer to a command from now on and reads it; false when none comes
-  // within a second. Events read meanwhile are dropped: only while F12 is not bound.
-  bool AnsweredWith(int nth, bool (*read)(const IpcMessage&));
+  void Bind();
+  // Waits for the answers to every command sent so far and reads the last one; false when they
+  // do not come before the deadline. Events read meanwhile are dropped: F12 is not bound then,
+  // or is being given back.
+  bool LastAnswered(QDeadlineTimer deadline);
+  void ReadEvents();
+  void Handle(const IpcMessage& message);
+  void Answered(const IpcMessage& answer);
+  // Closes the connection for good, asking the compositor to unbind F12 first; tells the owner
+  // when asked to (the compositor is still there).
+  void Drop(bool tell);
 
   QLocalSocket socket_;
   IpcReader reader_;
   LatchedKey f12_;
+  // One entry per command whose answer has not come yet: whether it must succeed.
+  std::deque<bool> answers_due_;
+  std::function<void()> lost_;
 };
 
 }  // namespace parleon::wayland

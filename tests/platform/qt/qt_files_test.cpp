@@ -15,9 +15,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace parleon {
 namespace {
+
+constexpr std::size_t kAnySize = SIZE_MAX;
 
 class QtFilesTest : public testing::Test {
  protected:
@@ -59,7 +63,7 @@ TEST_F(QtFilesTest, ReplaceAllWritesTheBytesExactlyAndReplacesEachTime) {
   const std::string contents[] = {std::string("a\r\n\0\xE9\xFF\r\n", 8), "b\r\n", ""};
   for (const std::string& bytes : contents) {
     ASSERT_TRUE(files_.ReplaceAll(path, bytes));
-    EXPECT_EQ(files_.ReadAll(path), bytes);
+    EXPECT_EQ(files_.ReadAll(path, kAnySize), bytes);
   }
   EXPECT_EQ(Entries(), QStringList{"quicksave.txt"});
 }
@@ -94,9 +98,21 @@ QStringList MakeSpecialFiles(const QString& folder) {
   return names;
 }
 
+TEST_F(QtFilesTest, ReadAllReadsUpToTheSizeAtTheOpenAndRefusesMoreThanTheBound) {
+  const std::string path = PathIn("quicksave.txt");
+  Write(path, "abcd");
+  EXPECT_EQ(files_.ReadAll(path, 4), "abcd");
+  EXPECT_EQ(files_.ReadAll(path, 3), std::nullopt);
+  // Refused by its size alone, unread: a sparse file of 8 GiB.
+  ASSERT_EQ(truncate(path.c_str(), off_t{8} << 30), 0);
+  EXPECT_EQ(files_.ReadAll(path, std::size_t{64} << 20), std::nullopt);
+  // The kernel's files give more than the size they show at the open (none): nothing past it.
+  EXPECT_EQ(files_.ReadAll("/proc/self/status", kAnySize), "");
+}
+
 TEST_F(QtFilesTest, ReadAllOfAMissingFileOrAFolderIsNothing) {
-  EXPECT_EQ(files_.ReadAll(PathIn("missing.txt")), std::nullopt);
-  EXPECT_EQ(files_.ReadAll(folder_.path().toStdString()), std::nullopt);
+  EXPECT_EQ(files_.ReadAll(PathIn("missing.txt"), kAnySize), std::nullopt);
+  EXPECT_EQ(files_.ReadAll(folder_.path().toStdString(), kAnySize), std::nullopt);
 }
 
 TEST_F(QtFilesTest, NoFileButARegularOneIsReadOrReplaced) {
@@ -104,7 +120,7 @@ TEST_F(QtFilesTest, NoFileButARegularOneIsReadOrReplaced) {
   for (const QString& name : MakeSpecialFiles(folder_.path())) {
     const std::string path = folder_.filePath(name).toStdString();
     const QFileInfo before(QString::fromStdString(path));
-    EXPECT_EQ(files_.ReadAll(path), std::nullopt) << path;
+    EXPECT_EQ(files_.ReadAll(path, kAnySize), std::nullopt) << path;
     EXPECT_FALSE(files_.ReplaceAll(path, "a\r\n")) << path;
     const QFileInfo after(QString::fromStdString(path));
     EXPECT_EQ(after.isSymLink(), before.isSymLink()) << path;
@@ -113,17 +129,17 @@ TEST_F(QtFilesTest, NoFileButARegularOneIsReadOrReplaced) {
   // A device of the system's is only read, never offered for replacing.
   const std::string zero = PathIn("zero-link");
   ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
-  EXPECT_EQ(files_.ReadAll(zero), std::nullopt);
+  EXPECT_EQ(files_.ReadAll(zero, kAnySize), std::nullopt);
 }
 
 TEST_F(QtFilesTest, ALinkToARegularFileIsFollowed) {
   const std::string target = PathIn("target.txt"), link = PathIn("quicksave.txt");
   Write(target, "old\r\n");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  EXPECT_EQ(files_.ReadAll(link), "old\r\n");
+  EXPECT_EQ(files_.ReadAll(link, kAnySize), "old\r\n");
   EXPECT_TRUE(files_.ReplaceAll(link, "new\r\n"));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
-  EXPECT_EQ(files_.ReadAll(target), "new\r\n");
+  EXPECT_EQ(files_.ReadAll(target, kAnySize), "new\r\n");
 }
 
 TEST_F(QtFilesTest, AWriteThatFailsMidwayKeepsTheOldFile) {
@@ -133,7 +149,7 @@ TEST_F(QtFilesTest, AWriteThatFailsMidwayKeepsTheOldFile) {
     FileSizeLimit limit(1024);
     EXPECT_FALSE(files_.ReplaceAll(path, std::string(64 * 1024, 'x')));
   }
-  EXPECT_EQ(files_.ReadAll(path), "old\r\n");
+  EXPECT_EQ(files_.ReadAll(path, kAnySize), "old\r\n");
   EXPECT_EQ(Entries(), QStringList{"quicksave.txt"});
 }
 
@@ -196,19 +212,60 @@ TEST_F(QtFilesPath, BesideTheExecutableOrInTheUserDataFolder) {
   EXPECT_TRUE(QFileInfo(data_).isDir());
 }
 
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// Gives the file or folder to another user; false when this user may not.
+bool GiveAway(const QString& path) { return chown(path.toLocal8Bit().data(), kOtherUser, -1) == 0; }
+
+// Folders an installed program runs from, as the user who runs the tests (root included) can
+// make them: one under /usr/local, and one of another user's. Each holds a quick-save file that
+// is not the user's. A folder that cannot be made here is left out.
+std::vector<std::unique_ptr<QTemporaryDir>> SharedFolders() {
+  std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  for (const QString& pattern : {QStringLiteral("/usr/local/parleon-test-XXXXXX"),
+                                 QDir::temp().filePath("parleon-test-XXXXXX")}) {
+    auto folder = std::make_unique<QTemporaryDir>(pattern);
+    if (!folder->isValid()) continue;
+    const QString beside = folder->filePath("quicksave.txt");
+    QFile file(beside);
+    if (!file.open(QIODevice::WriteOnly) || file.write("not yours\r\n") < 0) continue;
+    file.close();
+    if (!GiveAway(beside)) continue;
+    if (pattern.startsWith("/usr") || GiveAway(folder->path()))
+      folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
+TEST_F(QtFilesPath, AnInstalledProgramWritesOnlyInTheUserDataFolderAndReadsNoOtherUsersFile) {
+  const std::vector<std::unique_ptr<QTemporaryDir>> folders = SharedFolders();
+  if (folders.empty()) GTEST_SKIP() << "no shared folder can be made here";
+  for (const std::unique_ptr<QTemporaryDir>& folder : folders) {
+    QtFiles files(folder->path());
+    EXPECT_EQ(files.QuickLoadPath(), InData()) << folder->path().toStdString();
+    EXPECT_EQ(files.ReadAll(files.QuickLoadPath(), kAnySize), std::nullopt);
+    EXPECT_EQ(files.QuickSavePath(), InData());
+    ASSERT_TRUE(files.ReplaceAll(files.QuickSavePath(), "saved\r\n"));
+    EXPECT_EQ(files.ReadAll(files.QuickLoadPath(), kAnySize), "saved\r\n");
+    EXPECT_EQ(QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"quicksave.txt"});
+    QFile::remove(QString::fromStdString(InData()));
+  }
+}
+
 TEST_F(QtFilesPath, LoadReadsWhatTheLastSaveWroteOrTheFileBesideAReadOnlyProgram) {
   const ReadOnlyFolder program("beside\r\n");
   if (!program.usable()) GTEST_SKIP() << "no read-only folder can be made here";
   QtFiles files(program.path());
   const std::string beside = QDir(program.path()).filePath("quicksave.txt").toStdString();
   EXPECT_EQ(files.QuickLoadPath(), beside);
-  EXPECT_EQ(files.ReadAll(files.QuickLoadPath()), "beside\r\n");
+  EXPECT_EQ(files.ReadAll(files.QuickLoadPath(), kAnySize), "beside\r\n");
 
   ASSERT_TRUE(files.ReplaceAll(files.QuickSavePath(), "saved\r\n"));
   EXPECT_EQ(files.QuickSavePath(), InData());
   EXPECT_EQ(files.QuickLoadPath(), InData());
-  EXPECT_EQ(files.ReadAll(files.QuickLoadPath()), "saved\r\n");
-  EXPECT_EQ(files.ReadAll(beside), "beside\r\n");
+  EXPECT_EQ(files.ReadAll(files.QuickLoadPath(), kAnySize), "saved\r\n");
+  EXPECT_EQ(files.ReadAll(beside, kAnySize), "beside\r\n");
 }
 
 }  // namespace

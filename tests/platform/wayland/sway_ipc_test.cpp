@@ -38,20 +38,74 @@ TEST(IpcFramingTest, MessagesComeBackWhole) {
   }
 }
 
-TEST(IpcFramingTest, AStreamOutOfStepIsBrokenForGood) {
-  for (const std::string& bad :
-       {std::string("i3-ipX") + std::string(8, '\0'),
-        std::string("i3-ipc") + std::string(4, '\xff') + std::string(4, '\0')}) {
-    IpcReader reader;
-    reader.Append(bad);
-    EXPECT_FALSE(reader.Next());
-    EXPECT_TRUE(reader.Broken());
-    reader.Append(EncodeIpcMessage(kIpcRunCommand, "x"));
-    EXPECT_FALSE(reader.Next());
+// A header of the given payload length and type, without the payload.
+std::string Header(std::uint32_t length, std::uint32_t type = kIpcRunCommand) {
+  return EncodeIpcMessage(type, "").replace(6, 4, reinterpret_cast<const char*>(&length), 4);
+}
+
+TEST(ReadIpcFrameTest, TellsAWholeMessageTheStartOfOneAndAStreamOutOfStep) {
+  using Kind = IpcFrame::Kind;
+  const std::string nop = EncodeIpcMessage(kIpcRunCommand, "nop");
+  const struct {
+    std::string bytes;
+    Kind kind;
+    std::uint32_t type;
+    std::string payload;
+    std::size_t size;
+  } cases[] = {
+      {"", Kind::kIncomplete, 0, "", 0},
+      {"i3-", Kind::kIncomplete, 0, "", 0},
+      {nop.substr(0, 13), Kind::kIncomplete, 0, "", 0},
+      {nop.substr(0, 16), Kind::kIncomplete, 0, "", 0},
+      {nop, Kind::kMessage, kIpcRunCommand, "nop", 17},
+      {nop + "i3-ipc", Kind::kMessage, kIpcRunCommand, "nop", 17},
+      {EncodeIpcMessage(kIpcBindingEvent, ""), Kind::kMessage, kIpcBindingEvent, "", 14},
+      {Header(kLongestIpcPayload), Kind::kIncomplete, 0, "", 0},
+      // Told from the first wrong byte on, without waiting for a whole header.
+      {"x", Kind::kBroken, 0, "", 0},
+      {"i3-X", Kind::kBroken, 0, "", 0},
+      {"i3-ipX" + nop.substr(6), Kind::kBroken, 0, "", 0},
+      {std::string(14, '\0'), Kind::kBroken, 0, "", 0},
+      {Header(kLongestIpcPayload + 1), Kind::kBroken, 0, "", 0},
+      {Header(0xFFFFFFFF) + "nop", Kind::kBroken, 0, "", 0},  // a length of 4 GB
+  };
+  for (const auto& c : cases) {
+    const IpcFrame frame = ReadIpcFrame(c.bytes);
+    EXPECT_EQ(frame.kind, c.kind) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(frame.message.type, c.type) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(frame.message.payload, c.payload) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(frame.size, c.size) << testing::PrintToString(c.bytes);
   }
 }
 
-TEST(ReadF12BindingTest, TellsOurPressAndReleaseFromEverythingElse) {
+TEST(IpcFramingTest, AStreamOutOfStepIsBrokenForGoodAndNothingAfterItIsKept) {
+  for (const std::string& bad : {std::string("i3-ipX") + std::string(8, '\0'), Header(0xFFFFFFFF),
+                                 EncodeIpcMessage(kIpcRunCommand, "x") + "?"}) {
+    IpcReader reader;
+    reader.Append(bad);
+    ReadAll(reader);
+    EXPECT_TRUE(reader.Broken()) << testing::PrintToString(bad);
+    EXPECT_EQ(reader.Held(), 0u);
+    reader.Append(std::string(1 << 20, 'x'));
+    reader.Append(EncodeIpcMessage(kIpcRunCommand, "x"));
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.Held(), 0u);
+  }
+}
+
+TEST(IpcFramingTest, HoldsOnlyWhatIsNotHandedOutYet) {
+  IpcReader reader;
+  const std::string message = EncodeIpcMessage(kIpcRunCommand, "nop");
+  reader.Append(message + message + message.substr(0, 5));
+  EXPECT_EQ(ReadAll(reader).size(), 2u);
+  EXPECT_EQ(reader.Held(), 5u);
+  reader.Append(message.substr(5));
+  EXPECT_EQ(ReadAll(reader).size(), 1u);
+  EXPECT_EQ(reader.Held(), 0u);
+  EXPECT_FALSE(reader.Broken());
+}
+
+TEST(ReadIpcEventTest, TellsOurF12AReloadAndAShutdownFromEverythingElse) {
   const std::string press = R"({"change":"run","binding":{"command":"nop parleon-f12-press",)"
                             R"("event_state_mask":[],"input_code":0,"symbol":"F12",)"
                             R"("symbols":["F12"],"input_type":"keyboard"}})";
@@ -60,19 +114,26 @@ TEST(ReadF12BindingTest, TellsOurPressAndReleaseFromEverythingElse) {
   const struct {
     std::uint32_t type;
     std::string payload;
-    std::optional<F12Binding> read;
+    std::optional<IpcEvent> event;
   } cases[] = {
-      {kIpcBindingEvent, press, F12Binding::kPress},
-      {kIpcBindingEvent, release, F12Binding::kRelease},
+      {kIpcBindingEvent, press, IpcEvent::kF12Press},
+      {kIpcBindingEvent, release, IpcEvent::kF12Release},
       {kIpcBindingEvent, R"({"change":"run","binding":{"command":"exec foot"}})", std::nullopt},
       {kIpcBindingEvent, R"({"change":"run","binding":{"command":"nop parleon-f12-press x"}})",
        std::nullopt},
       {kIpcRunCommand, press, std::nullopt},  // the answer to a command, not an event
       {kIpcBindingEvent, R"({"change":"run","binding":)", std::nullopt},
       {kIpcBindingEvent, "", std::nullopt},
+      {kIpcWorkspaceEvent, R"({"change":"reload","old":null,"current":null})", IpcEvent::kReload},
+      {kIpcWorkspaceEvent, R"({"change":"focus","current":{"name":"reload"}})", std::nullopt},
+      {kIpcWorkspaceEvent, "reload", std::nullopt},
+      {kIpcBindingEvent, R"({"change":"reload"})", std::nullopt},
+      {kIpcShutdownEvent, R"({"change":"exit"})", IpcEvent::kShutdown},
+      {kIpcShutdownEvent, "", IpcEvent::kShutdown},
+      {0x80000007, R"({"first":true,"payload":""})", std::nullopt},  // a tick
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadF12Binding({c.type, c.payload}), c.read) << c.payload;
+    EXPECT_EQ(ReadIpcEvent({c.type, c.payload}), c.event) << c.payload;
   }
 }
 
