@@ -5,7 +5,6 @@
 #include "app/make_platform.h"
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
-#include "platform/qt/toggle_channel.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -51,7 +50,7 @@ void ChooseBackend(Platform& platform) {
            " --toggle");
     }
   }
-  platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
+  platform.key_state = std::move(f12);  // main() adds the toggle command's presses
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));
 }
 
