@@ -190,7 +190,7 @@ class OneProgramTest(unittest.TestCase):
         second = program.start(stderr=subprocess.PIPE)
         self.assertEqual(second.wait(timeout=5), 0)
         tell(f"second start: ended after {time.monotonic() - started:.2f} s")
-        self.assertEqual(second.stderr.read(), b"")
+        self.assertNotIn(b"parleon:", second.stderr.read())  # the toolkit may warn of its own
         self.assertIsNone(program.process.poll())
         wait_until(lambda: "Normal" in program.xprop("-id", program.window, "WM_STATE"), 5,
                    "the first window shown")
