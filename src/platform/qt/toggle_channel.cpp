@@ -71,7 +71,8 @@ Reply Connect(QLocalSocket& socket, const QString& path, const QDeadlineTimer& d
       return {Outcome::kLate, {}};
     case QLocalSocket::SocketAccessError:  // another user's folder, or one shut to its owner
       return {Outcome::kUnreachable, "permission denied"};
-    default:  // still connecting when the time was up: a full backlog
+    default:
+      // Still connecting when the time was up: the program takes no connections.
       if (socket.state() == QLocalSocket::ConnectingState) return {Outcome::kLate, {}};
       return {Outcome::kUnreachable, Reason(socket.errorString())};
   }
@@ -114,7 +115,8 @@ std::string Problem(const Reply& reply, const QString& path) {
     case Outcome::kUnreachable:
       return "cannot reach Parleon through " + path.toStdString() + ": " + reply.reason;
     case Outcome::kLate:
-      return "the running Parleon did not answer within 2 seconds";
+      return "the running Parleon did not answer within " + std::to_string(kDeadlineMs / 1000) +
+             " seconds";
     case Outcome::kNoAnswer:
       return "the running Parleon did not answer";
   }
