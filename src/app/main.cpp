@@ -58,8 +58,29 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   unopened_display.reset();
   QGuiApplication::setDesktopFileName(QStringLiteral(PARLEON_APP_ID));  // Wayland's app id
+#ifndef _WIN32
+  // One Parleon per session: taken before the platform, so that a second start neither binds F12
+  // nor types, and only shows the first one's window.
+  parleon::ToggleChannel toggle_channel;
+  if (toggle_channel.HeldElsewhere()) {
+    const std::string problem = parleon::ShowRunningInstance();
+    std::fputs(problem.c_str(), stderr);
+    return problem.empty() ? 0 : 1;
+  }
+#endif
   parleon::Platform platform = parleon::MakePlatform();
+#ifndef _WIN32
+  platform.key_state = toggle_channel.KeyStateWith(std::move(platform.key_state));
+#endif
   parleon::MainWindow window(platform);
+#ifndef _WIN32
+  toggle_channel.SetShowWindow([&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
+#endif
   parleon::TerminationSignals termination;
   QObject::connect(&termination, &parleon::TerminationSignals::Received, &window, &QWidget::close);
   window.show();

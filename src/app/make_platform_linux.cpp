@@ -6,7 +6,6 @@
 #include "app/make_platform.h"
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
-#include "platform/qt/toggle_channel.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
@@ -78,7 +77,7 @@ void ChooseBackend(Platform& platform) {
     }
     f12 = WaylandF12(tell, *platform.boxes);
   }
-  platform.key_state = std::make_unique<ToggleChannel>(std::move(f12));
+  platform.key_state = std::move(f12);  // main() adds the toggle command's presses
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));
 }
 
