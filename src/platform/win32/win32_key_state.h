@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/common/latched_key.h"
-#include "platform/key_state.h"
+#include <memory>
 
-struct HHOOK__;
+#include "platform/key_state.h"
 
 namespace parleon::win32 {
 
@@ -12,17 +11,15 @@ namespace parleon::win32 {
 // the key down, and passes every key on. Without the hook, the state at the moment alone.
 class Win32KeyState : public KeyState {
  public:
-  // Hooks the keyboard from the calling thread, which must pump messages (the UI thread); the
-  // first instance only, since the hook reaches one latch.
+  // Hooks the keyboard; the first instance only, since a hook reaches one listener.
   Win32KeyState();
   ~Win32KeyState() override;
-  Win32KeyState(const Win32KeyState&) = delete;
-  Win32KeyState& operator=(const Win32KeyState&) = delete;
   bool IsF12Down() override;
 
  private:
-  HHOOK__* hook_ = nullptr;
-  LatchedKey f12_;
+  class Listener;  // the hook's thread; windows.h stays out of this header
+
+  std::unique_ptr<Listener> listener_;
 };
 
 }  // namespace parleon::win32
