@@ -44,6 +44,9 @@ class X11KeyState::Watch {
     ReadEvents();  // the reply came after every event sent before it
     const bool held = std::ranges::any_of(
         f12_keycodes_, [&](int keycode) { return (keys[keycode / 8] >> (keycode % 8)) & 1; });
+    // The key map outranks the events on the key held now: a release on a keycode that no
+    // longer carries F12 would otherwise leave it held for ever. A press heard stays.
+    if (!held) f12_.Release();
     return f12_.PollDown() || held;
   }
 
