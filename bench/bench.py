@@ -614,7 +614,7 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
 
 
 def bench_wine(build: Path, folder: Path) -> list[Row]:
-    return (wine_bench.bench_start(build, Row) +
+    return (wine_bench.bench_start(build, Row) + wine_bench.bench_idle(build, Row) +
             wine_bench.bench_typing(build, folder, corpus(), Row))
 
 

@@ -7,6 +7,8 @@ logging target comes from the benchmarks' own build.
 
 from __future__ import annotations
 
+import contextlib
+import dataclasses
 import os
 import re
 import statistics
@@ -16,9 +18,11 @@ from pathlib import Path
 from corpus import exact_lines, xdotool_file
 from proc_status import status_kib
 from wine_session import LogTarget, Wine
-from x11_session import Session
+from x11_session import Session, wait_until
 
 START_RUNS = 7
+IDLE_SETTLE_S = 5.0  # past the start-up work
+IDLE_S = 40.0
 SETTLE_S = 4.0  # a target that got nothing new for this long has got all it will get
 
 
@@ -138,4 +142,94 @@ def bench_typing(build: Path, folder: Path, lines: list[str], row: type) -> list
             f"{parleon_exact}/{len(lines)}", f"{xdotool_exact}/{len(lines)}"),
         row("wine: typing, chars/s from the first character to the last",
             f"{parleon_rate:.0f}", f"{xdotool_rate:.0f}", f"{parleon_rate / xdotool_rate:.2f}x"),
+    ]
+
+
+@dataclasses.dataclass
+class Usage:
+    """What a process and its wine server spent: CPU in nanoseconds, and the context switches
+    of the process's threads: each wake-up, and under wine each wait for the wine server's
+    answer too."""
+    cpu_ns: int = 0
+    server_ns: int = 0
+    wake_ups: int = 0
+
+    def __sub__(self, other: "Usage") -> "Usage":
+        return Usage(self.cpu_ns - other.cpu_ns, self.server_ns - other.server_ns,
+                     self.wake_ups - other.wake_ups)
+
+
+def task_figures(pid: int) -> tuple[int, int]:
+    """On-CPU nanoseconds and context switches, summed over the process's threads."""
+    cpu_ns = switches = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        with contextlib.suppress(FileNotFoundError):
+            cpu_ns += int((task / "schedstat").read_text().split()[0])
+            for line in (task / "status").read_text().splitlines():
+                if line.split(":")[0].endswith("ctxt_switches"):  # voluntary and not
+                    switches += int(line.split()[1])
+    return cpu_ns, switches
+
+
+def usage(pid: int, server: int) -> Usage:
+    cpu_ns, switches = task_figures(pid)
+    return Usage(cpu_ns, task_figures(server)[0], switches)
+
+
+def start_wine_server(session: Session, wine: Wine) -> int:
+    """Starts the prefix's wine server in the foreground, so that its process is known (wine's
+    own start of it leaves it detached), and returns its id once it takes clients."""
+    server = session.spawn(["wineserver", "--foreground"], env=wine.env)
+    prefix = wine.prefix.stat()
+    # /tmp/.wine-UID upstream, /tmp/wine-XXXXXX in Debian's build
+    socket = f"*wine-*/server-{prefix.st_dev:x}-{prefix.st_ino:x}/socket"
+    wait_until(lambda: any(Path("/tmp").glob(socket)), 10, "the wine server")
+    return server.pid
+
+
+def idle_usage(programs: dict[str, Path]) -> dict[str, Usage]:
+    """Each program (by its window's title) idle with its window shown, over IDLE_S, in a wine
+    prefix and on an X server of its own, all side by side, so that a busy spell of the machine
+    hits them alike."""
+    with contextlib.ExitStack() as stack:
+        started = {}
+        for title, program in programs.items():
+            session = stack.enter_context(Session())
+            wine = stack.enter_context(Wine(session))
+            server = start_wine_server(session, wine)
+            process = wine.start(program)
+            wine.find_window(title)
+            started[title] = (process.pid, server)
+        time.sleep(IDLE_SETTLE_S)
+        before = {title: usage(*ids) for title, ids in started.items()}
+        time.sleep(IDLE_S)
+        return {title: usage(*ids) - before[title] for title, ids in started.items()}
+
+
+def bench_idle(build: Path, row: type) -> list:
+    windows = windows_build(build)
+    spent = idle_usage({"^Parleon$": windows / "src" / "parleon.exe",
+                        "^Minimal$": windows / "bench" / "parleon_bench_minimal_window.exe"})
+    parleon, minimal = spent.values()
+
+    def per_minute_ms(ns: int) -> float:
+        return ns / 1e6 * 60.0 / IDLE_S
+
+    def cells(figure: float, comparator: float, text: str, goal: float = 0.0) -> list[str]:
+        """The figures, their ratio, and against a goal on it whether it was met."""
+        ratio = figure / comparator if comparator else float("inf")
+        met = "-" if not goal else "yes" if ratio <= goal else "NO"
+        return [format(figure, text), format(comparator, text),
+                f"{ratio:.2f}x" if comparator else "-", f"<= {goal}x" if goal else "-", met]
+
+    return [
+        row(f"wine: idle CPU ms per minute of the program's process (window shown, F12 poll), "
+            f"over {IDLE_S:.0f} s", *cells(per_minute_ms(parleon.cpu_ns),
+                                            per_minute_ms(minimal.cpu_ns), ".1f", 1.1)),
+        row("wine: idle CPU ms per minute of its wine server",
+            *cells(per_minute_ms(parleon.server_ns), per_minute_ms(minimal.server_ns), ".1f",
+                   1.1)),
+        row("wine: idle context switches a second of the program's threads (wake-ups and waits "
+            "for the wine server)",
+            *cells(parleon.wake_ups / IDLE_S, minimal.wake_ups / IDLE_S, ".1f")),
     ]

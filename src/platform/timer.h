@@ -5,6 +5,12 @@
 
 namespace parleon {
 
+// How closely a timer keeps its interval.
+enum class TimerPrecision {
+  kPrecise,  // to the millisecond; the system may run a fine timer for it while it is enabled
+  kCoarse,   // within 5 % of the interval, so that the system can bundle its wake-ups
+};
+
 // An invisible repeating timer on the user-interface thread.
 class Timer {
  public:
@@ -26,8 +32,8 @@ class Timer {
 class TimerFactory {
  public:
   virtual ~TimerFactory() = default;
-  // A new timer: disabled, interval 0, no handler.
-  virtual std::unique_ptr<Timer> MakeTimer() = 0;
+  // A new timer of that precision: disabled, interval 0, no handler.
+  virtual std::unique_ptr<Timer> MakeTimer(TimerPrecision precision = TimerPrecision::kPrecise) = 0;
 };
 
 }  // namespace parleon

@@ -30,7 +30,7 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
   sender_.SetIdleHandler([this] { TypingEnded(); });
-  key_catch_ = timers.MakeTimer();
+  key_catch_ = timers.MakeTimer(TimerPrecision::kCoarse);
   key_catch_->SetTickHandler([this] { HotkeyPoll(); });
   key_catch_->SetInterval(kHotkeyPollMs);
   key_catch_->SetEnabled(true);

@@ -4,7 +4,10 @@
 
 namespace parleon::fakes {
 
-FakeTimer::FakeTimer(FakeClock& clock) : clock_(clock) { clock_.timers_.push_back(this); }
+FakeTimer::FakeTimer(FakeClock& clock, TimerPrecision precision)
+    : clock_(clock), precision_(precision) {
+  clock_.timers_.push_back(this);
+}
 
 FakeTimer::~FakeTimer() { std::erase(clock_.timers_, this); }
 
@@ -27,7 +30,9 @@ void FakeTimer::Schedule() {
   }
 }
 
-std::unique_ptr<Timer> FakeClock::MakeTimer() { return std::make_unique<FakeTimer>(*this); }
+std::unique_ptr<Timer> FakeClock::MakeTimer(TimerPrecision precision) {
+  return std::make_unique<FakeTimer>(*this, precision);
+}
 
 FakeTimer* FakeClock::NextDue() const {
   FakeTimer* next = nullptr;

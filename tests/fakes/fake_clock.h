@@ -13,7 +13,7 @@ class FakeClock;
 // A timer that ticks on a FakeClock, with the toolkit timer's rules.
 class FakeTimer : public Timer {
  public:
-  explicit FakeTimer(FakeClock& clock);
+  FakeTimer(FakeClock& clock, TimerPrecision precision);
   ~FakeTimer() override;
   void SetInterval(int milliseconds) override;
   int Interval() const override { return interval_; }
@@ -23,12 +23,15 @@ class FakeTimer : public Timer {
 
   // When the next tick is due, in clock milliseconds; nullopt when the timer will not tick.
   std::optional<std::int64_t> Due() const { return due_; }
+  // The precision it was made with; the fake clock keeps every timer exact.
+  TimerPrecision Precision() const { return precision_; }
 
  private:
   friend class FakeClock;
   void Schedule();
 
   FakeClock& clock_;
+  TimerPrecision precision_;
   int interval_ = 0;
   bool enabled_ = false;
   std::optional<std::int64_t> due_;
@@ -38,7 +41,7 @@ class FakeTimer : public Timer {
 // Virtual time for timers: nothing ticks until the test advances the clock.
 class FakeClock : public TimerFactory {
  public:
-  std::unique_ptr<Timer> MakeTimer() override;
+  std::unique_ptr<Timer> MakeTimer(TimerPrecision precision) override;
 
   std::int64_t Now() const { return now_; }
   // Runs every tick due up to now + milliseconds, in time order, then sets the time there.

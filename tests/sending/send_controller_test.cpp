@@ -340,6 +340,14 @@ TEST_F(SendControllerTest, HotkeyPollsEveryHundredMillisecondsFromTheStart) {
   EXPECT_TRUE(controller_.KeyLatch().empty());
 }
 
+// The poll may come a few milliseconds late; the interval between messages may not.
+TEST_F(SendControllerTest, OnlyTheHotkeyPollIsCoarse) {
+  for (int k = 0; k < kSendOrderCount; ++k) {
+    EXPECT_EQ(TimerOf(k).Precision(), TimerPrecision::kPrecise) << "send timer " << k;
+  }
+  EXPECT_EQ(TimerOf(kSendOrderCount).Precision(), TimerPrecision::kCoarse);
+}
+
 TEST_F(SendControllerTest, HeldF12TogglesOnceOnRelease) {
   view_.interval_text = "1";
   keys_.f12_down = true;

@@ -2,8 +2,8 @@
 
 namespace parleon {
 
-QtTimer::QtTimer() {
-  timer_.setTimerType(Qt::PreciseTimer);
+QtTimer::QtTimer(TimerPrecision precision) {
+  timer_.setTimerType(precision == TimerPrecision::kCoarse ? Qt::CoarseTimer : Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (handler_) handler_();
   });
@@ -31,6 +31,8 @@ void QtTimer::Restart() {
   }
 }
 
-std::unique_ptr<Timer> QtTimerFactory::MakeTimer() { return std::make_unique<QtTimer>(); }
+std::unique_ptr<Timer> QtTimerFactory::MakeTimer(TimerPrecision precision) {
+  return std::make_unique<QtTimer>(precision);
+}
 
 }  // namespace parleon

@@ -6,10 +6,11 @@
 
 namespace parleon {
 
-// A Timer over a precise QTimer: the coarse default shifts each tick by up to 5 %.
+// A Timer over a QTimer. Qt on Windows runs a precise one as a 1 ms multimedia timer, so a
+// timer that need not be punctual should be coarse.
 class QtTimer : public Timer {
  public:
-  QtTimer();
+  explicit QtTimer(TimerPrecision precision);
   void SetInterval(int milliseconds) override;
   int Interval() const override { return interval_; }
   void SetEnabled(bool enabled) override;
@@ -28,7 +29,7 @@ class QtTimer : public Timer {
 
 class QtTimerFactory : public TimerFactory {
  public:
-  std::unique_ptr<Timer> MakeTimer() override;
+  std::unique_ptr<Timer> MakeTimer(TimerPrecision precision) override;
 };
 
 }  // namespace parleon
