@@ -29,15 +29,16 @@ std::optional<int> TypingPace::Wait(std::int64_t now_ms, bool taken) {
   return kPollMs;
 }
 
-// Doubles a step taken well within the budget; shrinks one that took longer to what would have
-// fitted in it.
+// Sizes the next step to what the target takes in the budget at the pace of the last: shrinking
+// at once, growing at most twice, and only after a full step (a short one, the end of a message
+// or what comes before an Enter, is mostly the wait around it).
 void TypingPace::Took(std::int64_t took_ms) {
-  if (took_ms <= kStepBudgetMs / 2) {
-    step_strokes_ = std::min(step_strokes_ * 2, kMaxStepStrokes);
-  } else if (took_ms > kStepBudgetMs) {
-    const auto fitted = static_cast<std::size_t>(static_cast<std::int64_t>(handed_strokes_) *
-                                                 kStepBudgetMs / took_ms);
+  const std::size_t fitted = handed_strokes_ * static_cast<std::size_t>(kStepBudgetMs) /
+                             static_cast<std::size_t>(std::max<std::int64_t>(took_ms, 1));
+  if (took_ms > kStepBudgetMs) {
     step_strokes_ = std::clamp(fitted, kMinStepStrokes, step_strokes_);
+  } else if (handed_strokes_ >= step_strokes_) {
+    step_strokes_ = std::clamp(fitted, step_strokes_, std::min(step_strokes_ * 2, kMaxStepStrokes));
   }
 }
 

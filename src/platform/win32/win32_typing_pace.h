@@ -13,11 +13,13 @@ namespace parleon::win32 {
 // what it takes in a short while when it is slow.
 class TypingPace {
  public:
-  // Keystrokes a step may hold: never more than the target takes in about kStepBudgetMs.
+  // Keystrokes a step may hold: about what the target takes in kStepBudgetMs, which is what
+  // may still arrive after a stop. Each step costs the target a little idle time, so fewer
+  // and larger steps type faster.
   static constexpr std::size_t kFirstStepStrokes = 4;
   static constexpr std::size_t kMinStepStrokes = 2;
   static constexpr std::size_t kMaxStepStrokes = 50;
-  static constexpr std::int64_t kStepBudgetMs = 40;
+  static constexpr std::int64_t kStepBudgetMs = 70;
   // How often the target is asked again while it is taking a step.
   static constexpr int kPollMs = 1;
   // The longest wait for a target that does not show it has taken a step (one that hangs, or

@@ -27,7 +27,7 @@ TEST(TypingPace, StepsGrowIntoAQuickTargetAndShrinkIntoASlowOne) {
     std::int64_t ms_per_stroke_x10;  // how fast the target takes keys
     std::size_t settled;             // the step size it settles at
   };
-  for (const Case c : {Case{1, TypingPace::kMaxStepStrokes}, Case{65, 4}, Case{400, 2},
+  for (const Case c : {Case{1, TypingPace::kMaxStepStrokes}, Case{65, 10}, Case{400, 2},
                        Case{100000, TypingPace::kMinStepStrokes}}) {
     SCOPED_TRACE(c.ms_per_stroke_x10);
     fakes::FakeClock clock;
@@ -55,6 +55,23 @@ TEST(TypingPace, ASettledStepFitsTheBudget) {
     EXPECT_LE(static_cast<std::int64_t>(pace.StepStrokes()) * ms_per_stroke,
               TypingPace::kStepBudgetMs)
         << ms_per_stroke;
+  }
+}
+
+// A short step (a message's end, or what comes before an Enter) says little about the target's
+// pace when it is quick, and shrinks the steps when it is slow.
+TEST(TypingPace, AShortStepGrowsNothingButMayShrink) {
+  struct Case {
+    std::int64_t takes_ms;
+    std::size_t next;
+  };
+  for (const Case c : {Case{1, TypingPace::kFirstStepStrokes}, Case{140, 2}}) {
+    fakes::FakeClock clock;
+    TypingPace pace;
+    pace.Handed(1, clock.Now(), true);
+    clock.Advance(c.takes_ms);
+    EXPECT_EQ(pace.Wait(clock.Now(), true), std::nullopt);
+    EXPECT_EQ(pace.StepStrokes(), c.next) << c.takes_ms;
   }
 }
 
