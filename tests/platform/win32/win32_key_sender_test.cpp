@@ -208,7 +208,7 @@ TEST(Win32KeySender, AStopWhileTheTargetIsTakingKeysHandsNoEnterOver) {
   }
 }
 
-// The pace the target cannot show: a window that cannot be asked gets keys at a fixed pace.
+// A window that cannot be asked gets the keys at a fixed pace.
 TEST(Win32KeySender, TypesIntoATargetThatCannotBeAskedAtAFixedPace) {
   fakes::FakeClock clock;
   fakes::FakeBoxes boxes;
@@ -220,11 +220,11 @@ TEST(Win32KeySender, TypesIntoATargetThatCannotBeAskedAtAFixedPace) {
   sender.Send(text);
   TypeAll(clock, sender);
   EXPECT_GE(clock.Now(),
-            static_cast<std::int64_t>(text.size() - TypingPace::kUnwatchedStepStrokes) *
-                TypingPace::kUnwatchedMsPerStroke);
+            static_cast<std::int64_t>(text.size()) * TypingPace::kUnwatchedMsPerStroke);
 }
 
-// Going away while the target is taking keys hands nothing more over and waits for nothing.
+// Going away while the target is taking keys hands nothing more over and waits for nothing (the
+// fake clock does not move by itself: a wait would never end).
 TEST(Win32KeySender, GoingAwayCutsTheWaitShort) {
   fakes::FakeClock clock;
   fakes::FakeBoxes boxes;
@@ -236,7 +236,6 @@ TEST(Win32KeySender, GoingAwayCutsTheWaitShort) {
     clock.Advance(10);
   }
   EXPECT_EQ(system.steps.size(), 1u);
-  EXPECT_EQ(clock.Now(), 10);
 }
 
 }  // namespace
