@@ -12,8 +12,23 @@
 namespace {
 
 HANDLE log_file = INVALID_HANDLE_VALUE;
+HANDLE times_file = INVALID_HANDLE_VALUE;
+DWORD key_down_time = 0;  // of the last key press taken from the queue
 WNDPROC edit_proc = nullptr;
 wchar_t high_surrogate = 0;
+
+HANDLE OpenForLog(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void AppendTimes() {
+  if (times_file == INVALID_HANDLE_VALUE) return;
+  char line[48];
+  const int size = std::snprintf(line, sizeof line, "%lu %lu\n", key_down_time, GetTickCount());
+  DWORD written = 0;
+  WriteFile(times_file, line, size, &written, nullptr);
+}
 
 void Append(const wchar_t* units, int count) {
   char utf8[8];
@@ -21,6 +36,7 @@ void Append(const wchar_t* units, int count) {
       WideCharToMultiByte(CP_UTF8, 0, units, count, utf8, sizeof utf8, nullptr, nullptr);
   DWORD written = 0;
   WriteFile(log_file, utf8, size, &written, nullptr);
+  AppendTimes();
 }
 
 void Record(wchar_t unit) {
@@ -45,12 +61,16 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  const HWND edit = GetWindow(window, GW_CHILD);
   switch (message) {
+    case WM_CHAR:
+      if (edit == nullptr) Record(static_cast<wchar_t>(w));
+      return 0;
     case WM_SETFOCUS:
-      SetFocus(GetWindow(window, GW_CHILD));
+      if (edit != nullptr) SetFocus(edit);
       return 0;
     case WM_SIZE:
-      MoveWindow(GetWindow(window, GW_CHILD), 0, 0, LOWORD(l), HIWORD(l), TRUE);
+      if (edit != nullptr) MoveWindow(edit, 0, 0, LOWORD(l), HIWORD(l), TRUE);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -59,7 +79,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window, message, w, l);
 }
 
-HWND MakeWindow(HINSTANCE instance) {
+HWND MakeWindow(HINSTANCE instance, bool bare) {
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = WindowProc;
   window_class.hInstance = instance;
@@ -67,6 +87,11 @@ HWND MakeWindow(HINSTANCE instance) {
   window_class.lpszClassName = L"ParleonWmCharLog";
   RegisterClassW(&window_class);
 
+  if (bare) {
+    return CreateWindowExW(0, window_class.lpszClassName, L"Chat log",
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 400, nullptr, nullptr,
+                           instance, nullptr);
+  }
   HMENU file_menu = CreatePopupMenu();
   AppendMenuW(file_menu, MF_STRING, 1, L"&Nothing");
   HMENU menu_bar = CreateMenu();
@@ -88,6 +113,11 @@ HWND MakeWindow(HINSTANCE instance) {
   return window;
 }
 
+bool EnvironmentFlag(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::string(value) == "1";
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
@@ -98,13 +128,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
   }
   if (path.empty()) return 2;
 
-  MakeWindow(instance);
-  log_file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  MakeWindow(instance, EnvironmentFlag("WM_CHAR_LOG_BARE"));
+  if (EnvironmentFlag("WM_CHAR_LOG_TIMES")) {
+    times_file = OpenForLog((path + L".times").c_str());
+    if (times_file == INVALID_HANDLE_VALUE) return 1;
+  }
+  log_file = OpenForLog(path.c_str());
   if (log_file == INVALID_HANDLE_VALUE) return 1;
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_KEYDOWN) key_down_time = message.time;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

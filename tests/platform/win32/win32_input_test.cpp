@@ -34,8 +34,9 @@ class Win32TypingTest : public ::testing::Test {
     window.Clear();
     EXPECT_TRUE(window.Focus());
     sender_.Send(keys);
-    while (sender_.Typing() && clock_.RunNextTick()) {
-    }
+    // The window's messages are handled between the steps, as the event loop would: the sender
+    // waits until the window has taken each step.
+    while (sender_.Typing() && clock_.RunNextTick()) PumpUntil([] { return true; });
     PumpUntil([&] { return window.Text() == expected; });
     return window.Text();
   }
