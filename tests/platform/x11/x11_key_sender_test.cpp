@@ -27,10 +27,13 @@ constexpr std::string_view kStoppedAnsweringText =
 
 // An X server with a keyboard of letters, space and Return, three free keycodes, and a focused
 // target that takes in the keys sent only when it answers a ping, with the keymap it finds then:
-// what it types shows whether every key was read with the mapping it was typed with.
+// what it types shows whether every key was read with the mapping it was typed with. The keysyms
+// of the free keycodes are kept by the test, so that they outlive the sender.
 class RecordingServer : public KeyboardServer {
  public:
-  explicit RecordingServer(fakes::FakeClock& clock) : clock_(clock) {}
+  using FreeKeycodes = std::map<int, std::vector<std::uint32_t>>;
+  RecordingServer(fakes::FakeClock& clock, FreeKeycodes& symbols)
+      : symbols(symbols), clock_(clock) {}
 
   std::optional<std::string_view> Unusable() const override {
     return lost ? std::optional(kConnectionLostText) : std::nullopt;
@@ -93,8 +96,8 @@ class RecordingServer : public KeyboardServer {
     changed_ = true;
   }
 
-  std::map<int, std::vector<std::uint32_t>> symbols;  // of the free keycodes
-  std::u32string typed;                               // by the target, Enter as '\n'
+  FreeKeycodes& symbols;
+  std::u32string typed;  // by the target, Enter as '\n'
   int remaps = 0;
   int stall_at_remap = 0;  // the target stops answering at this change of the free keycodes
   int stall_ms = 0;        // for this long
@@ -150,7 +153,7 @@ std::u32string CjkTyped(int count, int first = 0) {
 class X11KeySenderTest : public testing::Test {
  protected:
   X11KeySenderTest() {
-    auto server = std::make_unique<RecordingServer>(clock_);
+    auto server = std::make_unique<RecordingServer>(clock_, free_keycodes_);
     server_ = server.get();
     sender_ = std::make_unique<X11KeySender>(std::move(server), clock_, boxes_);
   }
@@ -160,12 +163,12 @@ class X11KeySenderTest : public testing::Test {
     server_->TakeIn();
   }
   bool SparesEmpty() const {
-    return std::ranges::all_of(server_->symbols,
-                               [](const auto& key) { return key.second.empty(); });
+    return std::ranges::all_of(free_keycodes_, [](const auto& key) { return key.second.empty(); });
   }
 
   fakes::FakeClock clock_;
   fakes::FakeBoxes boxes_;
+  RecordingServer::FreeKeycodes free_keycodes_;
   RecordingServer* server_;
   std::unique_ptr<X11KeySender> sender_;
 };
