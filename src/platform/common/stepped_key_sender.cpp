@@ -1,6 +1,7 @@
 #include "platform/common/stepped_key_sender.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace parleon {
@@ -61,14 +62,15 @@ void SteppedKeySender::RunStep() {
   End();
 }
 
-// Shows the message's failures, then types what waits its turn or tells that all is typed.
+// Shows the message's failures not shown before, then types what waits its turn or tells that
+// all is typed.
 void SteppedKeySender::End() {
-  std::vector<std::string_view> shown;
+  for (std::string_view settled : run_.settled) {
+    if (const auto found = shown_.find(settled); found != shown_.end()) shown_.erase(found);
+  }
   showing_failures_ = true;
   for (std::string_view failure : run_.failures) {
-    if (std::ranges::find(shown, failure) != shown.end()) continue;
-    shown.push_back(failure);
-    boxes_.ShowError(failure);
+    if (shown_.emplace(failure).second) boxes_.ShowError(failure);
   }
   showing_failures_ = false;
   if (!waiting_.empty()) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,16 @@ struct TypingRun {
   bool stopped = false;
   // Set when the sender goes away: the waits are cut short too.
   bool closing = false;
-  // The texts to show once the message has ended, each once.
+  // The texts to show once the message has ended. Each is shown once: again only after a
+  // message that put it in `settled`.
   std::vector<std::string_view> failures;
+  // Failures that are over (the typing worked again): shown again should they come back.
+  std::vector<std::string_view> settled;
 };
 
 // A key sender that types one message at a time in steps, each run from a timer tick, so the
 // event loop (the F12 poll among it) runs between them. Error boxes open only between messages,
-// when no key is held.
+// when no key is held, and a failure that every message meets is not shown every time.
 class SteppedKeySender : public KeySender {
  public:
   SteppedKeySender(TimerFactory& timers, Boxes& boxes);
@@ -57,6 +61,7 @@ class SteppedKeySender : public KeySender {
   TypingRun run_;
   std::optional<TypingSteps> steps_;
   std::deque<std::string> waiting_;
+  std::set<std::string, std::less<>> shown_;  // failures shown and not settled since
   bool showing_failures_ = false;
   std::function<void()> idle_handler_;
 };

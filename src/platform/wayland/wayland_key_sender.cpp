@@ -50,7 +50,7 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     co_yield kUnsentRetryMs;
     sent = keyboard_->Flush();
   }
-  if (!sent && !lost_) {
+  if (!sent) {
     lost_ = true;
     run.failures.push_back(kConnectionLostText);
   }

@@ -1,9 +1,11 @@
 #include "platform/x11/stuck_keys.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <array>
 
+#include "platform/x11/spare_keymap.h"
 #include "platform/x11/x_connection.h"
 
 namespace parleon::x11 {
@@ -23,6 +25,12 @@ void ReleaseStuckKeys() {
     }
   }
   XSync(display, False);
+  int opcode = 0;
+  major = XkbMajorVersion;
+  minor = XkbMinorVersion;
+  if (XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor)) {
+    GiveBackRecordedSpareKeys(display);
+  }
 }
 
 }  // namespace parleon::x11

@@ -1,23 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/boxes.h"
 #include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
+#include "platform/x11/key_events.h"
+#include "platform/x11/keyboard_server.h"
 
 namespace parleon::x11 {
 
-// Types into the focused X11 window with synthetic key events (XTest), over a display connection
-// of its own. Characters that no key of the current layout produces are put on free keycodes
-// for the message, and the user's held modifiers and Caps Lock are set aside while it types, so
-// every character arrives as it stands. Failures are shown once each and never end the program.
+// Types into the focused X11 window with synthetic key events. Characters that no key of the
+// current layout produces are put on free keycodes, batch by batch, and the user's held
+// modifiers and Caps Lock are set aside while it types, so every character arrives as it stands.
+// A free keycode gets new keysyms only once the target has taken every key typed with the old
+// ones; a target that does not answer for kUnansweredLimitMs ends the message there, without its
+// Enter. A keymap changed by someone else is read before the next keys. Failures are shown once
+// and never end the program.
 class X11KeySender : public SteppedKeySender {
  public:
+  // How long a target that takes pings may leave them unanswered before the message is ended.
+  static constexpr int kUnansweredLimitMs = 5000;
+
+  // Over a display connection of its own.
   X11KeySender(TimerFactory& timers, Boxes& boxes);
+  X11KeySender(std::unique_ptr<KeyboardServer> server, TimerFactory& timers, Boxes& boxes);
   // Gives the free keycodes back and the user's modifiers too, at once, if a message is typed.
   ~X11KeySender() override;
 
@@ -25,10 +37,19 @@ class X11KeySender : public SteppedKeySender {
   TypingSteps Type(std::string keys, TypingRun& run) override;
 
  private:
-  class Typist;  // the connection and its keymap; Xlib stays out of this header
+  TypingSteps TypeInBatches(const std::vector<char32_t>& keys, const TypingModifiers& modifiers,
+                            std::vector<std::string_view>& failures, const TypingRun& run);
+  TypingSteps SendFirstKey(int shift_key, const TypingRun& run, bool& caught_up);
+  TypingSteps WaitForTarget(std::size_t strokes, const TypingRun& run, bool& caught_up);
+  void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
+  void SendKeyEvent(int keycode, bool press);
 
-  std::unique_ptr<Typist> typist_;
-  std::set<std::string_view> reported_;  // each failure's text is shown once
+  std::unique_ptr<KeyboardServer> server_;
+  TargetProfile target_;  // of the window typed into
+  // On the free keycodes until the target has taken the keys typed with them; a target that
+  // stopped answering leaves them there for the next message (or the sender's end) to give back.
+  std::vector<SpareKey> mapped_;
+  std::size_t key_events_unconfirmed_ = 0;  // sent since the target last caught up
 };
 
 }  // namespace parleon::x11

@@ -26,7 +26,7 @@ struct Keyboard {
 
 // Types one character a step, as a remapping sender does: each message first changes the
 // keyboard, and its last step, after a wait for the target, puts it back. A '!' is typed with a
-// failure.
+// failure, a '+' settles it.
 class ScriptedSender : public SteppedKeySender {
  public:
   ScriptedSender(TimerFactory& timers, Boxes& boxes, Keyboard& keyboard)
@@ -41,6 +41,7 @@ class ScriptedSender : public SteppedKeySender {
       if (run.stopped) break;
       keyboard_.typed += key;
       if (key == '!') run.failures.push_back(kFailure);
+      if (key == '+') run.settled.push_back(kFailure);
       co_yield kKeyMs;
     }
     co_yield WaitForTarget(run);
@@ -133,6 +134,14 @@ TEST_F(SteppedKeySenderTest, FailuresShowOncePerMessageOnceTheKeyboardIsBack) {
             (std::vector<std::string>{"change", "restore", "box", "change", "restore"}));
   EXPECT_EQ(keyboard_.typed, "a!b!z");
   EXPECT_EQ(idle_, 1);
+}
+
+TEST_F(SteppedKeySenderTest, AFailureIsShownAgainOnlyAfterAMessageSettledIt) {
+  for (const char* keys : {"a!", "b!", "c", "d+", "e!", "f!"}) sender_->Send(keys);
+  clock_.Advance(1000);
+  EXPECT_EQ(keyboard_.typed, "a!b!cd+e!f!");
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>(2, std::string(kFailure)))
+      << "once for a! and b!, again for e! after d+ settled it";
 }
 
 TEST_F(SteppedKeySenderTest, GoingAwayWhileTypingPutsTheKeyboardBackAtOnce) {

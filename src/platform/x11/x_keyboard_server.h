@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/x11/keyboard_server.h"
+
+namespace parleon::x11 {
+
+// The keyboard server of the X display, over a connection of its own; one that could not be
+// opened says so through Unusable().
+std::unique_ptr<KeyboardServer> ConnectKeyboardServer();
+
+}  // namespace parleon::x11

@@ -1,0 +1,108 @@
+"""The X11 key sender against a target that stops answering in the middle of a message: the
+target's process is stopped (SIGSTOP) and continued (SIGCONT) while characters that no key of
+the layout types are being put on free keycodes, batch by batch.
+
+A GTK 3 entry answers the window manager's pings, as the sender needs to know when the target
+has taken its keys. The program under test comes from the environment: PARLEON_SEND_KEYS.
+"""
+
+from __future__ import annotations
+
+import os
+import signal
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+from x11_session import Session, wait_until
+
+SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
+HERE = Path(__file__).resolve().parent
+GTK_RECORDER = HERE / "gtk_line_recorder.py"
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
+
+STOPPED_ANSWERING_TEXT = ("error: Typing stopped: the window typed into stopped answering, so "
+                          "the rest of the message and its Enter were not typed.")
+# The sender waits this long for a target that does not answer before it ends the message.
+UNANSWERED_LIMIT_S = 5.0
+
+
+def cjk_line(count: int) -> str:
+    """`count` distinct characters that no US key types: as many batches of free keycodes."""
+    return "".join(chr(0x4E00 + i) for i in range(count))
+
+
+def open_gtk_entry(session: Session) -> subprocess.Popen:
+    """Starts the GTK line recorder and gives its entry the keyboard focus."""
+    target = session.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(session.lines_file)])
+    windows = session.xdotool("search", "--sync", "--onlyvisible", "--pid", str(target.pid))
+    session.target_window = windows.split()[0]
+    session.focus(session.target_window)
+    wait_until(session.lines_file.exists, 20, "the GTK entry's focus")
+    return target
+
+
+def keymap(session: Session) -> str:
+    """The server's keymap in full, as xkbcomp writes it, and its keysyms as xmodmap lists them."""
+    return (session.run(["xkbcomp", "-xkb", session.display, "-"], text=True).stdout +
+            session.run(["xmodmap", "-display", session.display, "-pke"], text=True).stdout)
+
+
+class StallTest(unittest.TestCase):
+    def setUp(self) -> None:
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.target = open_gtk_entry(self.session)
+        self.addCleanup(os.kill, self.target.pid, signal.SIGCONT)
+
+    def type_with_a_stall(self, line: str, stall_s: float) -> tuple[list[str], float]:
+        """Types the line and Enter, then Enter alone, stopping the target for stall_s in the
+        middle of the line; returns the error boxes and how long the typing took unstalled."""
+        files = []
+        for index, keys in enumerate([line + "{ENTER}", "{ENTER}"]):
+            path = self.session.folder / f"message{index}.txt"
+            path.write_bytes(keys.encode("utf-8"))
+            files.append(str(path))
+        started = time.monotonic()
+        sender = self.session.spawn([SEND_KEYS, *files], stdout=subprocess.PIPE, text=True)
+        time.sleep(0.5)
+        self.assertIsNone(sender.poll(), "the message is still being typed when the stall starts")
+        os.kill(self.target.pid, signal.SIGSTOP)
+        time.sleep(stall_s)
+        os.kill(self.target.pid, signal.SIGCONT)
+        output, _ = sender.communicate(timeout=60)
+        self.assertEqual(sender.returncode, 0)
+        return ([text for text in output.splitlines() if text.startswith("error: ")],
+                time.monotonic() - started - stall_s)
+
+    def check_stall(self, stall_s: float) -> None:
+        before = keymap(self.session)
+        line = cjk_line(3000)
+        boxes, _ = self.type_with_a_stall(line, stall_s)
+        if stall_s < UNANSWERED_LIMIT_S:
+            self.assertEqual(boxes, [])
+            got = self.session.wait_lines(2, 30)
+            self.assertEqual([text.decode() for text in got], [line, ""])
+        else:
+            self.assertEqual(boxes, [STOPPED_ANSWERING_TEXT])
+            got = self.session.wait_lines(1, 30)
+            time.sleep(0.5)  # nothing more comes
+            self.assertEqual(len(self.session.lines()), 1, "the cut line has no Enter of its own")
+            cut = got[0].decode()
+            self.assertTrue(0 < len(cut) < len(line), len(cut))
+            self.assertEqual(cut, line[:len(cut)], "never a wrong character")
+        self.assertEqual(keymap(self.session), before, "every free keycode given back")
+
+    def test_a_stall_of_1_5_s_leaves_the_line_exact(self) -> None:
+        self.check_stall(1.5)
+
+    def test_a_stall_of_4_s_leaves_the_line_exact(self) -> None:
+        self.check_stall(4.0)
+
+    def test_a_stall_of_8_s_cuts_the_line_without_its_enter_and_says_so_once(self) -> None:
+        self.check_stall(8.0)
+
+
+if __name__ == "__main__":
+    unittest.main()
