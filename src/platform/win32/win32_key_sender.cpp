@@ -117,7 +117,7 @@ TypingSteps Win32KeySender::Type(std::string keys, TypingRun& run) {
         ToInputs({strokes.begin() + from, strokes.begin() + end}, HeldModifiers());
     const auto count = static_cast<unsigned>(inputs.size());
     if (system_.inject(count, inputs.data()) != count) {
-      if (!std::exchange(refusal_shown_, true)) run.failures.push_back(kTypingRefused);
+      run.failures.push_back(kTypingRefused);
       co_return;
     }
     pace.Handed(end - from, system_.now_ms(), system_.ask_target());
@@ -129,7 +129,7 @@ TypingSteps Win32KeySender::Type(std::string keys, TypingRun& run) {
     }
     from = end;
   }
-  if (!strokes.empty()) refusal_shown_ = false;
+  if (!strokes.empty()) run.settled.push_back(kTypingRefused);  // it went through again
 }
 
 }  // namespace parleon::win32

@@ -44,7 +44,6 @@ class Win32KeySender : public SteppedKeySender {
 
  private:
   System system_;
-  bool refusal_shown_ = false;
 };
 
 }  // namespace parleon::win32
