@@ -22,7 +22,7 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'unit|widget'
 # The fuzz targets, 20 s each side by side, from the seed corpus in the tree.
 if command -v clang++ >/dev/null; then
   cmake --preset fuzz
-  cmake --build build/fuzz -j "$jobs" --target quick_save_fuzz key_text_fuzz settings_fuzz
+  cmake --build build/fuzz -j "$jobs" --target parleon_fuzz
   bash scripts/fuzz.sh 20
 fi
 
