@@ -28,4 +28,5 @@ if [[ $# -eq 0 || " $* " == *" wine "* ]] &&
   echo "The Windows benchmark build failed." >&2
   exit 1
 fi
-exec python3 bench/bench.py "$build" "$@"
+# The benchmarks drive the programs through the end-to-end tests' modules.
+PYTHONPATH=tests/e2e PYTHONDONTWRITEBYTECODE=1 exec python3 bench/bench.py "$build" "$@"

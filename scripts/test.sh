@@ -13,7 +13,7 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 cmake --preset dev
 cmake --build build/dev -j "$jobs"
-ctest --test-dir build/dev --output-on-failure -j "$jobs"
+ctest --test-dir build/dev --output-on-failure -j "$jobs" -LE install
 
 cmake --preset asan
 cmake --build build/asan -j "$jobs"
@@ -28,8 +28,8 @@ fi
 
 # The Debian package, built from the release build, checked by lintian, unpacked and run (and,
 # as root, installed and removed by dpkg).
-bash scripts/package.sh
-python3 tests/install/install_test.py build/release/parleon_*_amd64.deb -v
+package=$(bash scripts/package.sh | tee >(cat >&2) | tail -n 1)
+PARLEON_PACKAGE=$package ctest --test-dir build/dev --output-on-failure -j "$jobs" -L install
 
 # The whole program for Windows: Qt for Windows built from Debian's source once (the user's cache
 # serves after that), the program and its tests cross-built with mingw-w64 and run under wine
@@ -38,7 +38,6 @@ python3 tests/install/install_test.py build/release/parleon_*_amd64.deb -v
 bash scripts/build-qt-windows.sh
 cmake --preset windows
 cmake --build build/windows -j "$jobs"
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+ctest --test-dir build/windows --output-on-failure -j "$jobs" -LE zip
 zip=$(bash scripts/windows-zip.sh | tail -n 1)
-PARLEON_WINDOWS_ZIP=$zip PARLEON_WM_CHAR_LOG=build/windows/tests/targets/parleon_wm_char_log.exe \
-  python3 tests/wine/wine_program_test.py -v ZipTest
+PARLEON_WINDOWS_ZIP=$zip ctest --test-dir build/windows --output-on-failure -L zip
