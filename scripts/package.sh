@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 
-cmake --preset release >/dev/null
-cmake --build build/release -j "$(nproc)"
+cmake --workflow --preset release >/dev/null
 rm -f build/release/parleon_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 package=$(realpath build/release/parleon_*_amd64.deb)

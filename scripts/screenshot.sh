@@ -8,8 +8,7 @@ bash scripts/setup.sh
 
 program=${1:-}
 if [[ -z $program ]]; then
-  cmake --preset release >/dev/null
-  cmake --build build/release --target parleon >/dev/null
+  cmake --workflow --preset release >/dev/null
   program=build/release/src/parleon
 fi
 out=docs

@@ -9,7 +9,7 @@ qt=$(bash scripts/build-qt-windows.sh | tail -n 1)
 
 build=build/windows
 cmake --preset windows >/dev/null
-cmake --build "$build" --target parleon -j "$(nproc)" >/dev/null
+cmake --build --preset windows-program >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=parleon-$version-windows-x64
 stage=$build/zip/$name
