@@ -5,7 +5,7 @@
 # startup idle typing targets wayland timing long wine.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 build=build/bench
 log=$build/build.log

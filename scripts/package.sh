@@ -4,7 +4,7 @@
 # printed is the package's path.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 cmake --workflow --preset release >/dev/null
 rm -f build/release/parleon_*.deb

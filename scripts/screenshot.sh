@@ -4,7 +4,7 @@
 # Usage: scripts/screenshot.sh [path/to/parleon]  (default: the release build, built if missing)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 program=${1:-}
 if [[ -z $program ]]; then

@@ -6,7 +6,7 @@
 # CMakePresets.json; PARLEON_JOBS (all cores by default) is how many builds and tests run at once.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 export CMAKE_BUILD_PARALLEL_LEVEL=${PARLEON_JOBS:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL
 
