@@ -26,15 +26,12 @@ import time
 from pathlib import Path
 from typing import Iterator
 
-HERE = Path(__file__).resolve().parent
-sys.dont_write_bytecode = True  # leaves no cache in the tests' folder
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-from sway_session import SwaySession  # noqa: E402  (the end-to-end tests' sway session)
-from x11_session import F12_SEQUENCE, Session  # noqa: E402  (the end-to-end tests' X session)
-import wine_bench  # noqa: E402
-from corpus import corpus, exact_lines, xdotool_file  # noqa: E402
-from proc_status import status_kib  # noqa: E402
-from recording_session import stop_processes  # noqa: E402
+import wine_bench
+from corpus import corpus, exact_lines, xdotool_file  # the end-to-end tests' modules
+from proc_status import status_kib
+from recording_session import stop_processes
+from sway_session import SwaySession
+from x11_session import F12_SEQUENCE, Session
 
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6

@@ -3,8 +3,9 @@
 terminal, with the program's resident memory sampled. Prints the samples and checks that every
 message arrived exactly and in order. Not part of the tests: it takes minutes.
 
-usage: soak.py PROGRAM [MINUTES]   (10 by default; a sanitizer build reports on its standard error,
-                                    which is printed at the end)
+usage: PYTHONPATH=tests/e2e python3 bench/soak.py PROGRAM [MINUTES]
+       (10 minutes by default; a sanitizer build reports on its standard error, which is printed
+       at the end)
 """
 
 from __future__ import annotations
@@ -14,11 +15,8 @@ import sys
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.dont_write_bytecode = True
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-from x11_session import F12_SEQUENCE, Session  # noqa: E402
-from proc_status import status_kib  # noqa: E402
+from proc_status import status_kib
+from x11_session import F12_SEQUENCE, Session  # the end-to-end tests' X session
 
 MESSAGES = ["soak one", "soak two é", "soak three 漢字", "soak four %{F4} ^a", "soak five 😀"]
 SAMPLE_S = 30

@@ -10,7 +10,6 @@ from __future__ import annotations
 import contextlib
 import dataclasses
 import os
-import re
 import statistics
 import time
 from pathlib import Path
@@ -27,12 +26,10 @@ SETTLE_S = 4.0  # a target that got nothing new for this long has got all it wil
 
 
 def windows_build(build: Path) -> Path:
-    """The Windows build. Its programs find their Qt DLLs through PARLEON_QT_WINDOWS, which this
-    sets from the build's cache for every Wine made afterwards."""
+    """The Windows build. Its programs find their DLLs through PARLEON_WINDOWS_BUILD, which this
+    sets for every Wine made afterwards."""
     windows = build.parent / "windows"
-    cache = (windows / "CMakeCache.txt").read_text(encoding="utf-8")
-    os.environ["PARLEON_QT_WINDOWS"] = re.search(r"^PARLEON_QT_WINDOWS:PATH=(.*)$", cache,
-                                                 re.MULTILINE).group(1)
+    os.environ["PARLEON_WINDOWS_BUILD"] = str(windows)
     return windows
 
 

@@ -1,14 +1,13 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64. The posix-threads variant provides
-# std::thread and std::mutex, which GoogleTest needs.
+# Cross build for 64-bit Windows with Debian's mingw-w64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(mingw_triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${mingw_triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingw_triplet}-windres)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_tools.cmake)
+set(CMAKE_C_COMPILER ${PARLEON_MINGW_CC})
+set(CMAKE_CXX_COMPILER ${PARLEON_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${PARLEON_MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triplet})
+set(CMAKE_FIND_ROOT_PATH /usr/${PARLEON_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzz target side by side for the given number of seconds (30 by default), starting
 # from the seed corpus in fuzz/corpus/; what a run adds to the corpus stays in the build folder.
-# Needs the fuzz preset built: cmake --preset fuzz && cmake --build build/fuzz
+# Needs the fuzz preset built: cmake --workflow --preset fuzz
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-30}
-targets=(quick_save key_text settings)
+mapfile -t targets <build/fuzz/fuzz/targets.txt
 pids=()
 for target in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$target

@@ -4,12 +4,11 @@
 # Usage: scripts/screenshot.sh [path/to/parleon]  (default: the release build, built if missing)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 program=${1:-}
 if [[ -z $program ]]; then
-  cmake --preset release >/dev/null
-  cmake --build build/release --target parleon >/dev/null
+  cmake --workflow --preset release >/dev/null
   program=build/release/src/parleon
 fi
 out=docs
@@ -22,17 +21,16 @@ export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r display <&3
-export DISPLAY=:$display
+xvfb_pid=
 program_pid=
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+source scripts/xvfb.sh
+start_xvfb 1024x768x24
 
 "$program" &
 program_pid=$!

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Prints the folders that hold the DLLs a Windows build of the program loads beyond the system's
-# own, one a line: the mingw-w64 compiler's runtime (libstdc++, libgcc, winpthread) and, when a
-# Qt for Windows folder is given, Qt's: windows-dll-folders.sh [QT_FOLDER]
+# Prints the folders that hold the DLLs the programs of a Windows cross build load beyond the
+# system's own, one a line: the mingw-w64 compiler's runtime (libstdc++, libgcc, winpthread) and,
+# in a build of the whole program, Qt's: windows-dll-folders.sh BUILD_FOLDER
 set -euo pipefail
-compiler=x86_64-w64-mingw32-g++-posix  # the one of cmake/mingw-w64-x86_64.cmake
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+compiler=$(cmake -P "$here/../cmake/mingw_tools.cmake")
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
   dirname "$(realpath "$("$compiler" -print-file-name=$dll)")"
 done
-[[ -z ${1:-} ]] || echo "$1/bin"
+qt=$(sed -n 's/^PARLEON_QT_WINDOWS:PATH=//p' "$1/CMakeCache.txt")
+[[ -z $qt ]] || echo "$qt/bin"

@@ -9,7 +9,7 @@ qt=$(bash scripts/build-qt-windows.sh | tail -n 1)
 
 build=build/windows
 cmake --preset windows >/dev/null
-cmake --build "$build" --target parleon -j "$(nproc)" >/dev/null
+cmake --build --preset windows-program >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=parleon-$version-windows-x64
 stage=$build/zip/$name
@@ -27,12 +27,16 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Every DLL that the executable and the plugins import, found in Qt's folder or the compiler's,
 # goes beside the executable; the system's own DLLs are found in neither.
-mapfile -t folders < <(bash scripts/windows-dll-folders.sh "$qt")
+listed=$(bash scripts/windows-dll-folders.sh "$build")
+mapfile -t folders <<<"$listed"
+# The cross build's own binary tools.
+objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 pending=("$stage/parleon.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while ((${#pending[@]})); do
   file=${pending[0]}
   pending=("${pending[@]:1}")
-  for import in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+  for import in $("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
     [[ -e $stage/$import ]] && continue
     for folder in "${folders[@]}"; do
       if [[ -e $folder/$import ]]; then
@@ -43,7 +47,7 @@ while ((${#pending[@]})); do
     done
   done
 done
-find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+find "$stage" -name '*.dll' -exec "$strip" --strip-unneeded {} +
 
 zip=$PWD/$build/$name.zip
 rm -f "$zip"

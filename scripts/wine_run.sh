@@ -16,39 +16,22 @@ until [[ -f $build/CMakeCache.txt ]]; do
   build=$(dirname "$build")
 done
 
-export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
-# The DLLs the program loads: the compiler's runtime and, in a build of the whole program, Qt's
-# (wine's drive Z: is the Linux root).
-qt=$(sed -n 's/^PARLEON_QT_WINDOWS:PATH=//p' "$build/CMakeCache.txt")
-mapfile -t dll_folders < <(bash "$(dirname "${BASH_SOURCE[0]}")/windows-dll-folders.sh" "$qt")
-export WINEPATH=$(printf 'Z:%s;' "${dll_folders[@]}")
-# One locale for every host, so that the ANSI code page is 1252 wherever the tests run.
-export LC_ALL=C.UTF-8
-# No Mono or Gecko installer dialogs: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+here=$(dirname "${BASH_SOURCE[0]}")
+wine_env=$(bash "$here/wine-env.sh" "$build")
+while IFS= read -r line; do export "${line?}"; done <<<"$wine_env"
+export WINEPREFIX=$build/wineprefix
 
 exec {lock}>"$build/wineprefix.lock"
 flock "$lock"
 
-work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
   [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 2; }
-  sleep 0.05
-done
-[[ -s $work/display ]] || { echo "wine_run.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -n 1 "$work/display")
+source "$here/xvfb.sh"
+start_xvfb 1280x1024x24 || exit 2
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   wine wineboot -i >/dev/null 2>&1

@@ -17,7 +17,7 @@ from pathlib import Path
 from typing import Callable
 
 HERE = Path(__file__).resolve().parent
-RECORDER = HERE.parent.parent / "bench" / "line_recorder.py"
+RECORDER = HERE / "line_recorder.py"
 
 # A key held this long is seen by the program's 100 ms hotkey poll, with room to spare.
 POLL_S = 0.3

@@ -10,7 +10,7 @@ import os
 import unittest
 
 from sway_session import SwaySession
-from x11_backend_test import CORPUS, CORPUS_LINES, long_line
+from corpus import CORPUS, CORPUS_LINES, long_line
 
 SEND_KEYS = os.environ.get("PARLEON_WAYLAND_SEND_KEYS", "")
 

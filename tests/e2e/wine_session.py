@@ -1,8 +1,9 @@
 """Windows programs under wine on the X server of a Session, in a wine prefix of their own, and
 the Windows logging target (tests/targets/wm_char_log.cpp) that stands for a chat box.
 
-PARLEON_QT_WINDOWS, when set, names the Qt for Windows whose DLLs, with the compiler's runtime,
-the programs started find on wine's search path, as a program straight from a build folder needs.
+Every Windows program gets the environment scripts/wine-env.sh prints. PARLEON_WINDOWS_BUILD,
+when set, names the Windows cross build whose DLLs (the compiler's runtime and Qt's) the programs
+started find on wine's search path, as a program straight from a build folder needs.
 
 A fresh prefix takes seconds and most of a gigabyte, so one is made per wine version in the
 user's cache folder, and each Wine gets a copy that shares its DLLs by hard links and owns the
@@ -26,9 +27,6 @@ LOG_TARGET = os.environ.get("PARLEON_WM_CHAR_LOG", "")
 LOG_TARGET_TITLE = "Chat log"
 # Where QSettings keeps the program's settings in the registry.
 SETTINGS_KEY = r"HKCU\Software\Parleon\OrganizationDefaults"
-BASE_ENV = {"WINEARCH": "win64", "WINEDEBUG": "-all",
-            # No Mono or Gecko installer dialogs: nothing here needs them.
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
 def windows_path(path: Path) -> str:
@@ -36,14 +34,12 @@ def windows_path(path: Path) -> str:
     return "Z:" + str(path.resolve()).replace("/", "\\")
 
 
-def dll_path() -> str:
-    """Wine's search path for the DLLs of a Windows build of the program."""
-    qt = os.environ.get("PARLEON_QT_WINDOWS")
-    if not qt:
-        return ""
-    folders = subprocess.run(["bash", str(SCRIPTS / "windows-dll-folders.sh"), qt],
-                             capture_output=True, text=True, check=True).stdout.splitlines()
-    return ";".join(windows_path(Path(folder)) for folder in folders)
+def wine_env() -> dict[str, str]:
+    """The environment of every Windows program run here, DLL search path included."""
+    build = os.environ.get("PARLEON_WINDOWS_BUILD")
+    lines = subprocess.run(["bash", str(SCRIPTS / "wine-env.sh"), *([build] if build else [])],
+                           capture_output=True, text=True, check=True).stdout.splitlines()
+    return dict(line.split("=", 1) for line in lines)
 
 
 def template_prefix() -> Path:
@@ -57,7 +53,7 @@ def template_prefix() -> Path:
     cache.mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(dir=cache, prefix="wineprefix.")) / "prefix"
     # wineboot needs an X server only for its dialogs, which no override here lets appear.
-    env = {**os.environ, **BASE_ENV, "WINEPREFIX": str(work), "DISPLAY": ""}
+    env = {**os.environ, **wine_env(), "WINEPREFIX": str(work), "DISPLAY": ""}
     subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=120)
     subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=60)
     try:
@@ -80,8 +76,7 @@ class Wine:
             (self.prefix / registry.name).unlink()
             shutil.copy2(registry, self.prefix / registry.name)
         self.window_manager = False
-        self.env = {**session.env, **BASE_ENV, "WINEPREFIX": str(self.prefix),
-                    "WINEPATH": dll_path()}
+        self.env = {**session.env, **wine_env(), "WINEPREFIX": str(self.prefix)}
 
     def start_window_manager(self) -> None:
         """Openbox, without which wine draws a minimised window blank."""

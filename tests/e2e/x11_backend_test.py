@@ -7,13 +7,13 @@ key sender, PARLEON_F12_STATE reports F12 through the key state.
 from __future__ import annotations
 
 import os
-import random
 import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
 
+from corpus import CORPUS, CORPUS_LINES, long_line
 from x11_session import Session, wait_until
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
@@ -27,26 +27,6 @@ WAYLAND_TEXT = ("error: Cannot type: this Wayland session gives Parleon no acces
 NO_XTEST_TEXT = ("error: Cannot type: the X server does not offer the XTEST extension that "
                  "typing needs.")
 LOST_TEXT = "error: Typing stopped: the connection to the X display was lost."
-
-
-def long_line() -> str:
-    """2,000 characters: mostly ASCII, with 100 distinct characters that no US key types."""
-    rng = random.Random(7)
-    ascii_part = [chr(rng.randrange(0x20, 0x7F)) for _ in range(1900)]
-    others = [chr(0x0100 + i) for i in range(50)] + [chr(0x4E00 + i) for i in range(50)]
-    text = ascii_part + others
-    rng.shuffle(text)
-    return "".join(text)
-
-
-CORPUS = ("+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.{ENTER}"
-          "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽{ENTER}"
-          "   leading and trailing   {ENTER}"
-          "literal{ENTER}splits{ENTER}")
-CORPUS_LINES = ["+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.",
-                "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽",
-                "   leading and trailing   ",
-                "literal", "splits"]
 
 
 class SenderCase(unittest.TestCase):

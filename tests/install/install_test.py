@@ -4,7 +4,7 @@ name, and the installed program opens its window and keeps its quick-save file i
 data folder, since the program's own folder cannot be written. As root (a throwaway machine),
 dpkg installs the package into the system and removes it again without a trace.
 
-Usage: install_test.py PACKAGE.deb [unittest options]
+PARLEON_PACKAGE names the package (scripts/package.sh builds it); without it the tests are skipped.
 """
 
 from __future__ import annotations
@@ -15,18 +15,17 @@ import os
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-SOURCE = Path(__file__).resolve().parent.parent.parent
-sys.path.insert(0, str(SOURCE / "tests" / "e2e"))
-from x11_session import Session, wait_until  # noqa: E402
+from x11_session import Session, wait_until
 
-PACKAGE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else Path()
+SOURCE = Path(__file__).resolve().parent.parent.parent
+PACKAGE_NAMED = bool(os.environ.get("PARLEON_PACKAGE"))
+PACKAGE = Path(os.environ.get("PARLEON_PACKAGE", "")).resolve()
 # The name the desktop knows the program by, as the build defines it.
 APP_ID = re.search(r"^set\(PARLEON_APP_ID (\S+)\)$",
                    (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8"), re.MULTILINE)[1]
@@ -57,6 +56,7 @@ def png_size(path: Path) -> tuple[int, int]:
     return struct.unpack(">II", header[16:24])
 
 
+@unittest.skipUnless(PACKAGE_NAMED, "PARLEON_PACKAGE names no package")
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls) -> None:
@@ -172,6 +172,7 @@ def dpkg(*args: str) -> None:
         time.sleep(1)
 
 
+@unittest.skipUnless(PACKAGE_NAMED, "PARLEON_PACKAGE names no package")
 @unittest.skipUnless(AS_ROOT, "the dpkg install and removal needs root (a throwaway machine)")
 class SystemInstallTest(unittest.TestCase):
     def status(self) -> str:

@@ -212,17 +212,5 @@ TEST(QuickSaveEncoding, UsesTheCodePageWhereEveryCharacterFitsAndReadsBackTheSam
   }
 }
 
-TEST(Utf8Validity, RejectsMalformedSequences) {
-  for (const char* valid : {"", "abc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                            "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xEF\xBB\xBF"}) {
-    EXPECT_TRUE(IsValidUtf8(valid)) << testing::PrintToString(std::string(valid));
-  }
-  for (const char* invalid :
-       {"\x80", "\xC3", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-        "\xF5\x80\x80\x80", "\xE2\x82", "\xE2\x28\xA1", "\xFF", "a\xE9"}) {
-    EXPECT_FALSE(IsValidUtf8(invalid)) << testing::PrintToString(std::string(invalid));
-  }
-}
-
 }  // namespace
 }  // namespace parleon

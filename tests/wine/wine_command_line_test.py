@@ -10,14 +10,12 @@ from __future__ import annotations
 
 import os
 import subprocess
-import sys
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
-from wine_session import Wine, windows_path  # noqa: E402
-from x11_session import Session  # noqa: E402
+from wine_session import Wine, windows_path
+from x11_session import Session
 
 PROGRAM = Path(os.environ.get("PARLEON_PROGRAM", "parleon.exe"))
 CALLER = Path(os.environ.get("PARLEON_CONSOLE_CALLER", "console_caller.exe"))

@@ -1,7 +1,7 @@
 """parleon.exe under wine: the program a Windows user runs, typing into a Windows chat box.
 
-PARLEON_PROGRAM names parleon.exe; PARLEON_WM_CHAR_LOG the logging target; PARLEON_QT_WINDOWS
-the Qt for Windows it was built against; PARLEON_WINDOWS_ZIP the release zip. Each test has its
+PARLEON_PROGRAM names parleon.exe; PARLEON_WM_CHAR_LOG the logging target; PARLEON_WINDOWS_BUILD
+the Windows build it comes from; PARLEON_WINDOWS_ZIP the release zip. Each test has its
 own X server, window manager and wine prefix; the program runs from a folder of its own, beside
 its quick-save file, and xdotool plays the user.
 """
@@ -11,16 +11,13 @@ from __future__ import annotations
 import os
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-
-from wine_session import Wine  # noqa: E402
-from x11_backend_test import CORPUS_LINES  # noqa: E402
-from x11_session import Session, wait_until  # noqa: E402
+from corpus import CORPUS_LINES
+from wine_session import Wine
+from x11_session import Session, wait_until
 
 PROGRAM = Path(os.environ.get("PARLEON_PROGRAM", "parleon.exe"))
 ZIP = os.environ.get("PARLEON_WINDOWS_ZIP", "")

@@ -4,14 +4,12 @@ and F12 then types each message once. The environment is wine_program_test.py's.
 
 from __future__ import annotations
 
-import sys
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from wine_program_test import PROGRAM, WineProgramCase  # noqa: E402
-from x11_session import wait_until  # noqa: E402
+from wine_program_test import PROGRAM, WineProgramCase
+from x11_session import wait_until
 
 
 class SingleInstanceTest(WineProgramCase):

@@ -16,10 +16,9 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
-from wine_program_test import WineProgramCase  # noqa: E402
-from x11_session import POLL_S, wait_until  # noqa: E402
+from wine_program_test import WineProgramCase
+from x11_session import POLL_S, wait_until
 
 # Nothing of a stopped message arrives later than this after F12 is released.
 LATEST_AFTER_STOP_S = 0.5

@@ -1,13 +1,37 @@
-"""The typing corpus of the benchmarks, and how many of its lines arrived exactly."""
+"""The typing corpus that the end-to-end tests and the benchmarks type, and how many of its lines
+arrived exactly."""
 
 from __future__ import annotations
 
 import collections
+import random
 from pathlib import Path
 
 
+def long_line() -> str:
+    """2,000 characters: mostly ASCII, with 100 distinct characters that no US key types."""
+    rng = random.Random(7)
+    ascii_part = [chr(rng.randrange(0x20, 0x7F)) for _ in range(1900)]
+    others = [chr(0x0100 + i) for i in range(50)] + [chr(0x4E00 + i) for i in range(50)]
+    text = ascii_part + others
+    rng.shuffle(text)
+    return "".join(text)
+
+
+# The tests' hard cases in one message, and the lines it arrives as.
+CORPUS = ("+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.{ENTER}"
+          "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽{ENTER}"
+          "   leading and trailing   {ENTER}"
+          "literal{ENTER}splits{ENTER}")
+CORPUS_LINES = ["+^%~(){}[] \"double\" 'single' `back` \\|/<>=_-*&#$@!?;:,.",
+                "ÀÉÎõü àéîÕÜ ÿß € 漢字テスト 😀👍🏽",
+                "   leading and trailing   ",
+                "literal", "splits"]
+
+
 def corpus() -> list[str]:
-    """ASCII lines first, so that their throughput can be told from the same run."""
+    """The benchmarks' lines: ASCII lines first, so that their throughput can be told from the
+    same run."""
     prose = [
         "The quick brown fox jumps over the lazy dog while the band plays on.",
         "Pack my box with five dozen liquor jugs, then meet me at the usual place at 9.",

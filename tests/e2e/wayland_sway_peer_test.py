@@ -13,7 +13,6 @@ from __future__ import annotations
 import os
 import signal
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
@@ -23,8 +22,7 @@ from recording_session import HERE, wait_until
 from sway_session import SwaySession
 from x11_session import F12_SEQUENCE
 
-sys.path.insert(0, str(HERE.parent.parent / "bench"))
-from proc_status import status_kib  # noqa: E402
+from proc_status import status_kib
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
 MESSAGES = ["A", "B é", "C 漢字"]
