@@ -8,6 +8,7 @@ PARLEON_WAYLAND_SEND_KEYS types files through the key sender and ends once all i
 from __future__ import annotations
 
 import sys
+import time
 import unittest
 
 from recording_session import HERE, wait_until
@@ -30,6 +31,9 @@ class ChromiumTest(unittest.TestCase):
         wait_until(lambda: self.windows(), 60, "Chromium's window")
         self.session.swaymsg(f'[title="{TITLE}"]', "focus")
         wait_until(self.session.lines_file.exists, 60, "Chromium's text box")
+        # As a user's first message comes at least an interval after the focus: Chromium takes
+        # keys a moment after its text box has told that it has the focus.
+        time.sleep(1)
 
     def windows(self) -> list[dict]:
         return [window for window in self.session.windows() if window.get("name") == TITLE]
