@@ -9,7 +9,6 @@
 namespace parleon {
 namespace {
 
-constexpr std::string_view kLatchedF12 = "12";
 constexpr double kMsPerSecond = 1000.0;
 constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, ListButton::Edit};
 
@@ -30,41 +29,40 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
   sender_.SetIdleHandler([this] { TypingEnded(); });
-  key_catch_ = timers.MakeTimer();
-  key_catch_->SetTickHandler([this] { HotkeyPoll(); });
-  key_catch_->SetInterval(kHotkeyPollMs);
-  key_catch_->SetEnabled(true);
+  hotkey_poll_timer_ = timers.MakeTimer();
+  hotkey_poll_timer_->SetTickHandler([this] { HotkeyPoll(); });
+  hotkey_poll_timer_->SetInterval(kHotkeyPollMs);
+  hotkey_poll_timer_->SetEnabled(true);
 }
 
-void SendController::SStart() {
+void SendController::Toggle() {
   if (shut_down_) return;
   if (running_) {
-    EnableAll();
+    Stop();
     return;
   }
-  const std::string result = InputTest();
-  if (result != kInputOk) {
-    boxes_.ShowError(result);
+  if (const std::optional<std::string> problem = StartProblem()) {
+    boxes_.ShowError(*problem);
     return;
   }
-  // The settings keep CurrentWay in range; the guard only keeps an index from running wild.
-  const int order = IsSendOrder(settings_.CurrentWay) ? settings_.CurrentWay : kDefaultSendOrder;
+  // The settings keep send_order in range; the guard only keeps an index from running wild.
+  const int order = IsSendOrder(settings_.send_order) ? settings_.send_order : kDefaultSendOrder;
   Timer& timer = *send_timers_[order];
   timer.SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond));
   timer.SetEnabled(true);
-  DisableAll();
+  EnterSendingState();
 }
 
-std::string SendController::InputTest() const {
+std::optional<std::string> SendController::StartProblem() const {
   const std::string interval = view_.IntervalText();
   if (!IsNumeric(interval)) return std::string(kRateNotNumber);
   const double value = DecimalValue(interval);
   if (value > 10.0 || value < 1.0) return std::string(kRateOutOfRange);
   if (list_.Count() < 1) return std::string(kNoMessage);
-  return std::string(kInputOk);
+  return std::nullopt;
 }
 
-void SendController::DisableAll() {
+void SendController::EnterSendingState() {
   view_.Minimise();
   view_.SetIntervalLocked(true);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, false);
@@ -73,7 +71,7 @@ void SendController::DisableAll() {
   view_.SetWindowCaption(kCaptionStarted);
 }
 
-void SendController::EnableAll() {
+void SendController::Stop() {
   for (auto& timer : send_timers_) timer->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
@@ -122,7 +120,7 @@ void SendController::SendTick(int order) {
 bool SendController::TypeItem(int index) {
   if (index < 0 || index >= list_.Count()) {
     // The list was emptied while sending: there is nothing left to send.
-    EnableAll();
+    Stop();
     return false;
   }
   if (!SendMessage(index)) return false;
@@ -138,7 +136,7 @@ bool SendController::SendMessage(int index) {
 
 void SendController::ReArm(int order) {
   const double fraction = random_.NextFraction();
-  const double delay_ms = fraction * (static_cast<double>(settings_.RandomDelay) * kMsPerSecond);
+  const double delay_ms = fraction * (static_cast<double>(settings_.random_delay_s) * kMsPerSecond);
   send_timers_[order]->SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond + delay_ms));
 }
 
@@ -149,21 +147,21 @@ void SendController::TypingEnded() {
 void SendController::HotkeyPoll() {
   if (toggling_) return;
   if (key_state_.IsF12Down()) {
-    key_latch_ = kLatchedF12;
+    f12_latched_ = true;
     return;
   }
-  if (key_latch_ == kLatchedF12) {
+  if (f12_latched_) {
     toggling_ = true;
-    SStart();
+    Toggle();
     toggling_ = false;
-    key_latch_.clear();
+    f12_latched_ = false;
   }
 }
 
 void SendController::Shutdown() {
   shut_down_ = true;
   for (auto& timer : send_timers_) timer->SetEnabled(false);
-  key_catch_->SetEnabled(false);
+  hotkey_poll_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
   ++stops_;

@@ -21,7 +21,6 @@ namespace parleon {
 inline constexpr std::string_view kRateNotNumber = "Message rate is not a valid number!";
 inline constexpr std::string_view kRateOutOfRange = "Message rate should be between 1 and 10!";
 inline constexpr std::string_view kNoMessage = "There is no message to talk!";
-inline constexpr std::string_view kInputOk = "1";
 inline constexpr std::string_view kStartCaptionRunning = "&Stop (F12)";
 inline constexpr std::string_view kStartCaptionStopped = "&Start (F12)";
 inline constexpr std::string_view kCaptionStarted = "Parleon - Started";
@@ -35,14 +34,16 @@ class SendController {
   SendController(MessageList& list, SendView& view, const SendSettings& settings, KeySender& sender,
                  KeyState& key_state, Random& random, Boxes& boxes, TimerFactory& timers);
 
-  // Starts sending when idle (after InputTest passes), stops it when sending.
-  void SStart();
-  // "1" when the interval and the list allow a start, otherwise the message of the first failure.
-  std::string InputTest() const;
+  // Starts sending when idle (unless StartProblem finds one, which it shows), stops it when
+  // sending.
+  void Toggle();
+  // Nothing when the interval and the list allow a start, otherwise the message of the first
+  // problem.
+  std::optional<std::string> StartProblem() const;
   // Puts the window into its running state.
-  void DisableAll();
+  void EnterSendingState();
   // Stops every send timer and the typing, and puts the window back into its idle state.
-  void EnableAll();
+  void Stop();
   // One tick of the send timer of that order (the timer's index): types one message by the
   // order, then re-arms the timer. While the message before is still being typed, the tick waits
   // for it to end.
@@ -55,7 +56,8 @@ class SendController {
 
   bool Running() const { return running_; }
   int SendPos() const { return send_pos_; }
-  const std::string& KeyLatch() const { return key_latch_; }
+  // Whether F12 was seen down and the toggle waits for its release.
+  bool F12Latched() const { return f12_latched_; }
 
  private:
   // Types item index and Enter and selects it; false when the item is gone (which stops sending)
@@ -77,10 +79,10 @@ class SendController {
   Random& random_;
   Boxes& boxes_;
   std::array<std::unique_ptr<Timer>, kSendOrderCount> send_timers_;
-  std::unique_ptr<Timer> key_catch_;
+  std::unique_ptr<Timer> hotkey_poll_timer_;
   bool running_ = false;
   int send_pos_ = 0;
-  std::string key_latch_;
+  bool f12_latched_ = false;
   std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.
   unsigned stops_ = 0;

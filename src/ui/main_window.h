@@ -39,8 +39,8 @@ class MainWindow : public QMainWindow, public SendView {
       Platform& platform, std::function<void()> end_program = [] { QCoreApplication::exit(0); });
   ~MainWindow() override;
 
-  // Shows the description of CurrentWay in the order label and reads the random delay again.
-  void ShowWay();
+  // Shows the description of send_order in the order label and reads the random delay again.
+  void ShowSendOrder();
 
   // SendView
   void Minimise() override;
@@ -86,17 +86,17 @@ class MainWindow : public QMainWindow, public SendView {
   MainWindowLayout layout_ = DesignLayout();
   bool closed_ = false;
 
-  QGroupBox* mfr_ = nullptr;
+  QGroupBox* list_frame_ = nullptr;
   MessageListWidget* msg_list_ = nullptr;
-  QGroupBox* frame1_ = nullptr;
-  QWidget* pic1_ = nullptr;
-  QPushButton* cmd_delete_ = nullptr;
-  QPushButton* cmd_edit_ = nullptr;
-  QPushButton* cmd_add_msg_ = nullptr;
-  QPushButton* cmd_start_ = nullptr;
-  QLineEdit* txt_time_ = nullptr;
-  TypingLimit* txt_time_limit_ = nullptr;
-  QLabel* label3_ = nullptr;
+  QGroupBox* control_frame_ = nullptr;
+  QWidget* control_holder_ = nullptr;
+  QPushButton* delete_button_ = nullptr;
+  QPushButton* edit_button_ = nullptr;
+  QPushButton* add_button_ = nullptr;
+  QPushButton* start_button_ = nullptr;
+  QLineEdit* interval_box_ = nullptr;
+  TypingLimit* interval_limit_ = nullptr;
+  QLabel* order_label_ = nullptr;
   std::vector<QAction*> menu_actions_;
 
   // Made after the controls it drives; destroyed before them.
