@@ -75,16 +75,17 @@ void AppendMessages(std::string_view text, MessageList& list) {
 QuickSave::QuickSave(Files& files, CodePage& code_page, Boxes& boxes)
     : files_(files), code_page_(code_page), boxes_(boxes) {}
 
-void QuickSave::Save(const MessageList& list) {
+bool QuickSave::Save(const MessageList& list) {
   bool saved = false;
   try {
     saved = files_.ReplaceAll(files_.QuickSavePath(), Encode(code_page_, Join(list)));
   } catch (const std::exception&) {
   }
   if (!saved) boxes_.ShowError(kErrorSavingFile);
+  return saved;
 }
 
-void QuickSave::Load(MessageList& list) {
+bool QuickSave::Load(MessageList& list) {
   bool loaded = false;
   try {
     const std::optional<std::string> bytes = files_.ReadAll(files_.QuickLoadPath());
@@ -95,6 +96,7 @@ void QuickSave::Load(MessageList& list) {
   } catch (const std::exception&) {
   }
   if (!loaded) boxes_.ShowError(kErrorOpeningFile);
+  return loaded;
 }
 
 }  // namespace parleon

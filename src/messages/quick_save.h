@@ -17,12 +17,13 @@ inline constexpr std::string_view kErrorSavingFile = "Error Saving File!";
 class QuickSave {
  public:
   QuickSave(Files& files, CodePage& code_page, Boxes& boxes);
-  // Replaces the file with the list's messages; on failure shows kErrorSavingFile and the
-  // previous file stays as it was.
-  void Save(const MessageList& list);
+  // Replaces the file with the list's messages and returns true; on failure shows
+  // kErrorSavingFile, the previous file stays as it was and returns false.
+  bool Save(const MessageList& list);
   // Appends the file's messages to the list, skipping lines of spaces only; on failure shows
-  // kErrorOpeningFile, keeping what was appended before it. An empty file adds nothing.
-  void Load(MessageList& list);
+  // kErrorOpeningFile, keeping what was appended before it, and returns false. An empty file adds
+  // nothing.
+  bool Load(MessageList& list);
 
  private:
   Files& files_;

@@ -6,7 +6,7 @@
 
 namespace parleon {
 
-// Whole-file access for the quick-save file.
+// Whole-file access for the quick-save file and the recovery file.
 class Files {
  public:
   virtual ~Files() = default;
@@ -16,6 +16,9 @@ class Files {
   // The file the last save wrote: the one at QuickSavePath() when it exists, otherwise the one
   // beside the executable.
   virtual std::string QuickLoadPath() = 0;
+  // The file that keeps the list when the program ends without a user to ask, in the per-user
+  // state folder, which is made when missing (a failure shows only when the file is written).
+  virtual std::string RecoveryPath() = 0;
   // The file's bytes; nullopt when it is missing, cannot be read or is no regular file (a FIFO or
   // a device would block or never end).
   virtual std::optional<std::string> ReadAll(std::string_view path) = 0;

@@ -30,6 +30,11 @@ class FakeMessageList : public MessageList {
     if (Has(index)) selected = index;
   }
   void Append(const std::string& text) override { items.push_back(text); }
+  void Insert(int index, const std::string& text) override {
+    if (index < 0 || index > Count()) return;
+    items.insert(items.begin() + index, text);
+    if (selected >= index) ++selected;
+  }
   void Replace(int index, const std::string& text) override {
     if (Has(index)) items[index] = text;
   }
@@ -166,6 +171,7 @@ class FakeFiles : public Files {
  public:
   std::string QuickSavePath() override { return quick_save_path; }
   std::string QuickLoadPath() override { return quick_save_path; }
+  std::string RecoveryPath() override { return recovery_path; }
   std::optional<std::string> ReadAll(std::string_view path) override {
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;
@@ -177,6 +183,7 @@ class FakeFiles : public Files {
     return true;
   }
   std::string quick_save_path = "/program/quicksave.txt";
+  std::string recovery_path = "/state/recovery.txt";
   std::map<std::string, std::string> files;
   bool fail_writes = false;
 };

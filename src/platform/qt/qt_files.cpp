@@ -14,6 +14,19 @@ namespace parleon {
 namespace {
 
 const QString kQuickSaveName = QStringLiteral("quicksave.txt");
+const QString kRecoveryName = QStringLiteral("recovery.txt");
+
+// The per-user folder for state that outlives a run but is no document: XDG_STATE_HOME on Linux,
+// the local application data on Windows.
+QString StateFolder() {
+#ifdef _WIN32
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#else
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(base)) base = QDir::home().filePath(QStringLiteral(".local/state"));
+  return QDir(base).filePath(QCoreApplication::applicationName());
+#endif
+}
 
 // Tried by making a file there: permission bits and attributes do not tell (an administrator,
 // a read-only medium, access lists on Windows).
@@ -51,6 +64,12 @@ std::string QtFiles::QuickLoadPath() {
   const QString saved = QDir(SaveFolder()).filePath(kQuickSaveName);
   return (QFileInfo::exists(saved) ? saved : QDir(program_folder_).filePath(kQuickSaveName))
       .toStdString();
+}
+
+std::string QtFiles::RecoveryPath() {
+  const QString folder = StateFolder();
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(kRecoveryName).toStdString();
 }
 
 std::optional<std::string> QtFiles::ReadAll(std::string_view path) {
