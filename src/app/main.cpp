@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   parleon::Platform platform = parleon::MakePlatform();
   parleon::MainWindow window(platform);
   parleon::TerminationSignals termination;
-  QObject::connect(&termination, &parleon::TerminationSignals::Received, &window, &QWidget::close);
+  QObject::connect(&termination, &parleon::TerminationSignals::Received, &window,
+                   &parleon::MainWindow::CloseUnattended);
   window.show();
   return QApplication::exec();
 }

@@ -28,11 +28,17 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[order] = timers.MakeTimer();
     send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
-  sender_.SetIdleHandler([this] { TypingEnded(); });
+  sender_.SetIdleHandler([this] { RunWaitingTick(); });
   hotkey_poll_timer_ = timers.MakeTimer();
   hotkey_poll_timer_->SetTickHandler([this] { HotkeyPoll(); });
   hotkey_poll_timer_->SetInterval(kHotkeyPollMs);
   hotkey_poll_timer_->SetEnabled(true);
+  focus_settle_timer_ = timers.MakeTimer();
+  focus_settle_timer_->SetInterval(kFocusSettleMs);
+  focus_settle_timer_->SetTickHandler([this] {
+    focus_settle_timer_->SetEnabled(false);
+    RunWaitingTick();
+  });
 }
 
 void SendController::Toggle() {
@@ -73,6 +79,7 @@ void SendController::EnterSendingState() {
 
 void SendController::Stop() {
   for (auto& timer : send_timers_) timer->SetEnabled(false);
+  focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
   view_.SetIntervalLocked(false);
@@ -85,10 +92,14 @@ void SendController::Stop() {
 }
 
 void SendController::SendTick(int order) {
-  if (sender_.Typing()) {
+  // Typed now, the message would go into the program's own window.
+  if (sender_.Typing() || view_.OwnWindowFocused()) {
     waiting_tick_ = order;
     return;
   }
+  // This tick is the one that types: one that waited is spent with it.
+  waiting_tick_.reset();
+  focus_settle_timer_->SetEnabled(false);
   const int count = list_.Count();
   switch (static_cast<SendOrder>(order)) {
     case SendOrder::TopToBottom:
@@ -140,8 +151,14 @@ void SendController::ReArm(int order) {
   send_timers_[order]->SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond + delay_ms));
 }
 
-void SendController::TypingEnded() {
+void SendController::RunWaitingTick() {
   if (waiting_tick_) SendTick(*std::exchange(waiting_tick_, std::nullopt));
+}
+
+void SendController::FocusChanged() {
+  // Restarted at every change, so the focus must have stayed away the whole time.
+  focus_settle_timer_->SetEnabled(false);
+  if (waiting_tick_ && !view_.OwnWindowFocused()) focus_settle_timer_->SetEnabled(true);
 }
 
 void SendController::HotkeyPoll() {
@@ -162,6 +179,7 @@ void SendController::Shutdown() {
   shut_down_ = true;
   for (auto& timer : send_timers_) timer->SetEnabled(false);
   hotkey_poll_timer_->SetEnabled(false);
+  focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
   ++stops_;

@@ -26,6 +26,10 @@ inline constexpr std::string_view kStartCaptionStopped = "&Start (F12)";
 inline constexpr std::string_view kCaptionStarted = "Parleon - Started";
 inline constexpr std::string_view kCaptionStopped = "Parleon - Stopped";
 inline constexpr int kHotkeyPollMs = 100;
+// How long the focus must stay away from the program's windows before a waiting tick types: as
+// one of them closes, the focus is nowhere for a moment before the window manager gives it to the
+// next, which is often the program's main window.
+inline constexpr int kFocusSettleMs = 250;
 
 // Timed sending: the start/stop toggle, its validation, the send ticks of the four orders with
 // their re-arm, and the F12 poll. Owns the four send timers and the hotkey timer.
@@ -45,9 +49,12 @@ class SendController {
   // Stops every send timer and the typing, and puts the window back into its idle state.
   void Stop();
   // One tick of the send timer of that order (the timer's index): types one message by the
-  // order, then re-arms the timer. While the message before is still being typed, the tick waits
-  // for it to end.
+  // order, then re-arms the timer. While the message before is still being typed, or a window of
+  // the program has the keyboard focus, the tick waits for that to end.
   void SendTick(int order);
+  // To be called whenever the keyboard focus moves between windows: a tick that waited because a
+  // window of the program had it runs once the focus has stayed elsewhere for kFocusSettleMs.
+  void FocusChanged();
   // One poll of F12: toggles once per press, when the key is released.
   void HotkeyPoll();
   // Ends sending for good as the program closes: no timer ticks again and nothing more is typed,
@@ -67,8 +74,8 @@ class SendController {
   bool SendMessage(int index);
   // Sets the timer of that order to the interval plus a random share of the random delay.
   void ReArm(int order);
-  // Runs the tick that waited for the typing to end.
-  void TypingEnded();
+  // Runs the tick that waited for the typing to end or the focus to leave.
+  void RunWaitingTick();
   double IntervalValue() const;
 
   MessageList& list_;
@@ -80,9 +87,11 @@ class SendController {
   Boxes& boxes_;
   std::array<std::unique_ptr<Timer>, kSendOrderCount> send_timers_;
   std::unique_ptr<Timer> hotkey_poll_timer_;
+  std::unique_ptr<Timer> focus_settle_timer_;
   bool running_ = false;
   int send_pos_ = 0;
   bool f12_latched_ = false;
+  // The order of a tick that came while typing or while the program had the focus.
   std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.
   unsigned stops_ = 0;

@@ -106,6 +106,8 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
       PlaceWithFont(new QGroupBox(QString::fromUtf8(kEffectCaption), this), kEffectFrame, font());
   colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
   effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
+  // What the user sees checked is what the next message gets.
+  colors_->button(composer_.KeptColorOption())->setChecked(true);
   effects_->button(0)->setChecked(true);
   QPushButton* add = MakeButton(this, "CmdAdd", kAddCaption, kAddButton);
   add->setFont(control_font);

@@ -131,9 +131,25 @@ class FakeBoxes : public Boxes {
     answers.pop_front();
     return answer;
   }
+  // Answers with the next of `choices`, escape_index when none is left.
+  int Ask(std::string_view text, std::span<const std::string_view> captions,
+          int escape_index) override {
+    questions.push_back({std::string(text), {captions.begin(), captions.end()}});
+    if (while_open) while_open();
+    if (choices.empty()) return escape_index;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
+  struct Question {
+    std::string text;
+    std::vector<std::string> captions;
+  };
   std::vector<std::string> errors;
   std::vector<Input> inputs;
   std::deque<std::string> answers;
+  std::vector<Question> questions;
+  std::deque<int> choices;
   std::function<void()> while_open;
 };
 

@@ -191,6 +191,79 @@ TEST_F(SendControllerTest, TickWhileTypingWaitsForTheMessageBefore) {
   EXPECT_EQ(clock_.Now(), 4500);
 }
 
+TEST_F(SendControllerTest, TickWhileTheProgramHasTheFocusWaitsUntilItHasStayedAway) {
+  Start(SendOrder::TopToBottom, "1");
+  view_.own_window_focused = true;
+  clock_.Advance(3500);        // three ticks come while the composer, say, has the focus
+  controller_.FocusChanged();  // from one window of the program to another
+  clock_.Advance(1000);
+  EXPECT_TRUE(sender_.sent.empty());
+
+  // A window of the program closes: the focus is nowhere for a moment, then on the main window.
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs - 50);
+  view_.own_window_focused = true;
+  controller_.FocusChanged();
+  clock_.Advance(1000);
+  EXPECT_TRUE(sender_.sent.empty());
+
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs - 1);
+  EXPECT_TRUE(sender_.sent.empty());
+  clock_.Advance(1);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"}) << "typed once";
+  EXPECT_EQ(TimerOf(0).Due(), clock_.Now() + 1000) << "the interval counts from then";
+  controller_.FocusChanged();
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent, (std::vector<std::string>{"A{ENTER}", "B{ENTER}"}));
+  EXPECT_EQ(kFocusSettleMs, 250);
+}
+
+TEST_F(SendControllerTest, AMessageEndingWhileTheProgramHasTheFocusLetsTheNextWait) {
+  sender_.asynchronous = true;
+  Start(SendOrder::TopToBottom, "1");
+  clock_.Advance(1500);
+  view_.own_window_focused = true;
+  clock_.Advance(1000);  // B's tick waits for A
+  sender_.FinishTyping();
+  EXPECT_EQ(sender_.sent.size(), 1u) << "B waits on, for the focus";
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs);
+  EXPECT_EQ(sender_.sent.back(), "B{ENTER}");
+}
+
+TEST_F(SendControllerTest, ASendTickWhileTheFocusSettlesTypesOnceForBoth) {
+  Start(SendOrder::TopToBottom, "1");
+  view_.own_window_focused = true;
+  clock_.Advance(1900);  // the tick at 1000 waits
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(100);  // the tick at 2000 comes before the focus has settled
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"});
+  clock_.Advance(kFocusSettleMs);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"});
+}
+
+TEST_F(SendControllerTest, AFocusChangeWhenStoppedOrClosedTypesNothing) {
+  const std::function<void()> ends[] = {[this] { controller_.Toggle(); },
+                                        [this] { controller_.Shutdown(); }};
+  for (const auto& end : ends) {
+    Start(SendOrder::TopToBottom, "1");
+    view_.own_window_focused = true;
+    clock_.Advance(1000);
+    view_.own_window_focused = false;
+    controller_.FocusChanged();
+    end();
+    controller_.FocusChanged();
+    clock_.Advance(kFocusSettleMs);
+    EXPECT_TRUE(sender_.sent.empty());
+  }
+  EXPECT_FALSE(clock_.RunNextTick()) << "after the close no timer ticks";
+}
+
 TEST_F(SendControllerTest, StopWhileTypingEndsTheMessageAndTheWaitingTick) {
   struct Case {
     const char* how;
