@@ -33,7 +33,7 @@ class CloseTest(unittest.TestCase):
         return process, self.session.program_window(process)
 
     def windows(self, process: subprocess.Popen) -> list[str]:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
                                 "--name", "^Parleon$"], env=self.session.env,
                                capture_output=True, text=True)
         return found.stdout.split()
