@@ -90,8 +90,8 @@ class MainWindow : public QMainWindow, public SendView {
   void OfferRecovery();
   // The stored place and size when enough of the window would show there, otherwise centred.
   void RestoreGeometry();
-  // The close step: stores the place and the interval, stops sending for good, ends the
-  // program. Runs once.
+  // The close step: stores the interval and the window's place, stops sending for good, ends
+  // the program. Runs once.
   void RunCloseStep();
   void OpenComposer();
   void OpenSettings();
