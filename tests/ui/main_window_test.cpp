@@ -28,6 +28,7 @@
 #include "ui/home_page.h"
 #include "ui/settings_dialog.h"
 #include "ui/twips.h"
+#include "ui/widget_kit.h"
 
 namespace parleon {
 namespace {
@@ -948,6 +949,26 @@ TEST_F(MainWindowTest, AtItsSmallestSizeTheButtonsAndTheIntervalRowShowWhole) {
     EXPECT_TRUE(control->visibleRegion().boundingRect() == control->rect()) << name;
   }
   EXPECT_GT(List()->height(), 0);
+}
+
+TEST_F(MainWindowTest, WithADarkPaletteTheIntervalTextStillReadsOnTheAccent) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  QApplication::setPalette(dark);
+  const QColor text = Interval()->palette().color(QPalette::Text);
+  QApplication::setPalette(light);
+  EXPECT_GE(ContrastRatio(text, kAccent), 4.5);
+  EXPECT_LT(ContrastRatio(QColor(0x2D, 0x2D, 0x2D), kAccent), 4.5) << "the palette's own fails";
+}
+
+TEST(ContrastRatioTest, FollowsTheRelativeLuminance) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(kAccent, kAccent), 1.0);
+  EXPECT_NEAR(ContrastRatio(Qt::white, kAccent), 3.83, 0.01);
+  EXPECT_NEAR(ContrastRatio(Qt::black, kAccent), 5.49, 0.01);
 }
 
 TEST_F(MainWindowTest, TheListAndTheIntervalBoxHaveAccessibleNames) {
