@@ -89,14 +89,14 @@ void BM_SendTick(benchmark::State& state) {
   list.Select(0);
   holder.Settle();
   fakes::FakeSendView view;
-  SendSettings settings{.CurrentWay = order, .RandomDelay = 3};
+  SendSettings settings{.send_order = order, .random_delay_s = 3};
   NullKeySender sender;
   fakes::FakeKeyState key_state;
   ClockRandom random;
   fakes::FakeBoxes boxes;
   fakes::FakeClock clock;
   SendController controller(list, view, settings, sender, key_state, random, boxes, clock);
-  controller.SStart();
+  controller.Toggle();
   for (auto _ : state) {
     controller.SendTick(order);
     holder.Settle();

@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parleon::SettingsStore store(backend);
   store.EnsureDefaults();
   parleon::SendSettings settings;
-  settings.CurrentWay = store.ReadCurrentWay();
-  settings.RandomDelay = store.ReadRandomDelay();
-  Check(settings.CurrentWay >= 0 && settings.CurrentWay <= 3);
-  Check(settings.RandomDelay >= 0 && settings.RandomDelay <= parleon::kMaxRandomDelay);
+  settings.send_order = store.ReadCurrentWay();
+  settings.random_delay_s = store.ReadRandomDelay();
+  Check(settings.send_order >= 0 && settings.send_order <= 3);
+  Check(settings.random_delay_s >= 0 && settings.random_delay_s <= parleon::kMaxRandomDelay);
   const parleon::SettingsDialogView view = parleon::LoadSettingsDialog(settings, store);
-  Check(view.selected_way >= 0 && view.selected_way <= 3);
+  Check(view.selected_order >= 0 && view.selected_order <= 3);
   Check(view.delay_text == text || text.empty());
   return 0;
 }

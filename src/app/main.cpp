@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   });
 #endif
   parleon::TerminationSignals termination;
-  QObject::connect(&termination, &parleon::TerminationSignals::Received, &window, &QWidget::close);
+  QObject::connect(&termination, &parleon::TerminationSignals::Received, &window,
+                   &parleon::MainWindow::CloseUnattended);
   window.show();
 #ifdef _WIN32
   const parleon::ShowRequests show_requests(window);

@@ -12,6 +12,13 @@ void TakeTag(const std::array<TagOption, N>& options, int selected, std::string&
 
 }  // namespace
 
+int Composer::KeptColorOption() const {
+  for (int index = 0; index < static_cast<int>(kColorOptions.size()); ++index) {
+    if (kColorOptions[index].tag == color_tag_) return index;
+  }
+  return 0;
+}
+
 bool Composer::Add(MessageList& list, Boxes& boxes, int selected_color, int selected_effect,
                    const std::string& text) {
   if (IsBlank(text)) {

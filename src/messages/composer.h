@@ -52,6 +52,9 @@ class Composer {
   bool Add(MessageList& list, Boxes& boxes, int selected_color, int selected_effect,
            const std::string& text);
   const std::string& ColorTag() const { return color_tag_; }
+  // The index in kColorOptions of the colour a message gets when no other is chosen: the kept
+  // one, None before the first Add.
+  int KeptColorOption() const;
   const std::string& EffectTag() const { return effect_tag_; }
 
  private:

@@ -19,6 +19,9 @@ class MessageList {
   virtual void Select(int index) = 0;
   // Appends an item as the last one; the selection stays as it was.
   virtual void Append(const std::string& text) = 0;
+  // Puts an item before item index (Count() appends); the selected item stays selected. No-op
+  // outside 0..Count().
+  virtual void Insert(int index, const std::string& text) = 0;
   // Replaces the text of item index, which keeps its place; no-op outside the list.
   virtual void Replace(int index, const std::string& text) = 0;
   // Removes item index; later items move up, and removing the selected one leaves none selected.

@@ -89,16 +89,17 @@ void AppendMessages(CodePage& code_page, std::string_view bytes, MessageList& li
 QuickSave::QuickSave(Files& files, CodePage& code_page, Boxes& boxes)
     : files_(files), code_page_(code_page), boxes_(boxes) {}
 
-void QuickSave::Save(const MessageList& list) {
+bool QuickSave::Save(const MessageList& list) {
   bool saved = false;
   try {
     saved = files_.ReplaceAll(files_.QuickSavePath(), Encode(code_page_, Join(list)));
   } catch (const std::exception&) {
   }
   if (!saved) boxes_.ShowError(kErrorSavingFile);
+  return saved;
 }
 
-void QuickSave::Load(MessageList& list) {
+bool QuickSave::Load(MessageList& list) {
   bool loaded = false;
   try {
     const std::optional<std::string> bytes =
@@ -110,6 +111,7 @@ void QuickSave::Load(MessageList& list) {
   } catch (const std::exception&) {
   }
   if (!loaded) boxes_.ShowError(kErrorOpeningFile);
+  return loaded;
 }
 
 }  // namespace parleon

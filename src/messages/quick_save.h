@@ -24,14 +24,14 @@ inline constexpr std::size_t kMostQuickSaveMessages = 1'000'000;
 class QuickSave {
  public:
   QuickSave(Files& files, CodePage& code_page, Boxes& boxes);
-  // Replaces the file with the list's messages; on failure shows kErrorSavingFile and the
-  // previous file stays as it was.
-  void Save(const MessageList& list);
+  // Replaces the file with the list's messages and returns true; on failure shows
+  // kErrorSavingFile, the previous file stays as it was and returns false.
+  bool Save(const MessageList& list);
   // Appends the file's messages to the list, skipping lines of spaces only; on failure shows
-  // kErrorOpeningFile, keeping what was appended before it. A file larger than
-  // kLargestQuickSave or of more than kMostQuickSaveMessages messages is refused so, the list
-  // unchanged. An empty file adds nothing.
-  void Load(MessageList& list);
+  // kErrorOpeningFile, keeping what was appended before it, and returns false. A file larger
+  // than kLargestQuickSave or of more than kMostQuickSaveMessages messages is refused so, the
+  // list unchanged. An empty file adds nothing.
+  bool Load(MessageList& list);
 
  private:
   Files& files_;

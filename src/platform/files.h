@@ -7,7 +7,7 @@
 
 namespace parleon {
 
-// Whole-file access for the quick-save file.
+// Whole-file access for the quick-save file and the recovery file.
 class Files {
  public:
   virtual ~Files() = default;
@@ -18,6 +18,9 @@ class Files {
   // The file the last save wrote: the one at QuickSavePath() when it exists, otherwise the one
   // beside the executable when it is the user's own.
   virtual std::string QuickLoadPath() = 0;
+  // The file that keeps the list when the program ends without a user to ask, in the per-user
+  // state folder, which is made when missing (a failure shows only when the file is written).
+  virtual std::string RecoveryPath() = 0;
   // The file's bytes, as many as it held when it was opened (a file still growing is not
   // followed); nullopt when it is missing, cannot be read, is no regular file (a FIFO or a device
   // would block or never end) or holds more than max_bytes.

@@ -9,7 +9,6 @@
 namespace parleon {
 namespace {
 
-constexpr std::string_view kLatchedF12 = "12";
 constexpr double kMsPerSecond = 1000.0;
 constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, ListButton::Edit};
 
@@ -29,42 +28,47 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[order] = timers.MakeTimer();
     send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
-  sender_.SetIdleHandler([this] { TypingEnded(); });
-  key_catch_ = timers.MakeTimer(TimerPrecision::kCoarse);
-  key_catch_->SetTickHandler([this] { HotkeyPoll(); });
-  key_catch_->SetInterval(kHotkeyPollMs);
-  key_catch_->SetEnabled(true);
+  sender_.SetIdleHandler([this] { RunWaitingTick(); });
+  hotkey_poll_timer_ = timers.MakeTimer(TimerPrecision::kCoarse);
+  hotkey_poll_timer_->SetTickHandler([this] { HotkeyPoll(); });
+  hotkey_poll_timer_->SetInterval(kHotkeyPollMs);
+  hotkey_poll_timer_->SetEnabled(true);
+  focus_settle_timer_ = timers.MakeTimer(TimerPrecision::kCoarse);
+  focus_settle_timer_->SetInterval(kFocusSettleMs);
+  focus_settle_timer_->SetTickHandler([this] {
+    focus_settle_timer_->SetEnabled(false);
+    RunWaitingTick();
+  });
 }
 
-void SendController::SStart() {
+void SendController::Toggle() {
   if (shut_down_) return;
   if (running_) {
-    EnableAll();
+    Stop();
     return;
   }
-  const std::string result = InputTest();
-  if (result != kInputOk) {
-    boxes_.ShowError(result);
+  if (const std::optional<std::string> problem = StartProblem()) {
+    boxes_.ShowError(*problem);
     return;
   }
-  // The settings keep CurrentWay in range; the guard only keeps an index from running wild.
-  const int order = IsSendOrder(settings_.CurrentWay) ? settings_.CurrentWay : kDefaultSendOrder;
+  // The settings keep send_order in range; the guard only keeps an index from running wild.
+  const int order = IsSendOrder(settings_.send_order) ? settings_.send_order : kDefaultSendOrder;
   Timer& timer = *send_timers_[order];
   timer.SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond));
   timer.SetEnabled(true);
-  DisableAll();
+  EnterSendingState();
 }
 
-std::string SendController::InputTest() const {
+std::optional<std::string> SendController::StartProblem() const {
   const std::string interval = view_.IntervalText();
   if (!IsNumeric(interval)) return std::string(kRateNotNumber);
   const double value = DecimalValue(interval);
   if (value > 10.0 || value < 1.0) return std::string(kRateOutOfRange);
   if (list_.Count() < 1) return std::string(kNoMessage);
-  return std::string(kInputOk);
+  return std::nullopt;
 }
 
-void SendController::DisableAll() {
+void SendController::EnterSendingState() {
   view_.Minimise();
   view_.SetIntervalLocked(true);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, false);
@@ -73,8 +77,9 @@ void SendController::DisableAll() {
   view_.SetWindowCaption(kCaptionStarted);
 }
 
-void SendController::EnableAll() {
+void SendController::Stop() {
   for (auto& timer : send_timers_) timer->SetEnabled(false);
+  focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
   view_.SetIntervalLocked(false);
@@ -87,10 +92,14 @@ void SendController::EnableAll() {
 }
 
 void SendController::SendTick(int order) {
-  if (sender_.Typing()) {
+  // Typed now, the message would go into the program's own window.
+  if (sender_.Typing() || view_.OwnWindowFocused()) {
     waiting_tick_ = order;
     return;
   }
+  // This tick is the one that types: one that waited is spent with it.
+  waiting_tick_.reset();
+  focus_settle_timer_->SetEnabled(false);
   const int count = list_.Count();
   switch (static_cast<SendOrder>(order)) {
     case SendOrder::TopToBottom:
@@ -122,7 +131,7 @@ void SendController::SendTick(int order) {
 bool SendController::TypeItem(int index) {
   if (index < 0 || index >= list_.Count()) {
     // The list was emptied while sending: there is nothing left to send.
-    EnableAll();
+    Stop();
     return false;
   }
   if (!SendMessage(index)) return false;
@@ -138,32 +147,39 @@ bool SendController::SendMessage(int index) {
 
 void SendController::ReArm(int order) {
   const double fraction = random_.NextFraction();
-  const double delay_ms = fraction * (static_cast<double>(settings_.RandomDelay) * kMsPerSecond);
+  const double delay_ms = fraction * (static_cast<double>(settings_.random_delay_s) * kMsPerSecond);
   send_timers_[order]->SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond + delay_ms));
 }
 
-void SendController::TypingEnded() {
+void SendController::RunWaitingTick() {
   if (waiting_tick_) SendTick(*std::exchange(waiting_tick_, std::nullopt));
+}
+
+void SendController::FocusChanged() {
+  // Restarted at every change, so the focus must have stayed away the whole time.
+  focus_settle_timer_->SetEnabled(false);
+  if (waiting_tick_ && !view_.OwnWindowFocused()) focus_settle_timer_->SetEnabled(true);
 }
 
 void SendController::HotkeyPoll() {
   if (toggling_) return;
   if (key_state_.IsF12Down()) {
-    key_latch_ = kLatchedF12;
+    f12_latched_ = true;
     return;
   }
-  if (key_latch_ == kLatchedF12) {
+  if (f12_latched_) {
     toggling_ = true;
-    SStart();
+    Toggle();
     toggling_ = false;
-    key_latch_.clear();
+    f12_latched_ = false;
   }
 }
 
 void SendController::Shutdown() {
   shut_down_ = true;
   for (auto& timer : send_timers_) timer->SetEnabled(false);
-  key_catch_->SetEnabled(false);
+  hotkey_poll_timer_->SetEnabled(false);
+  focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
   ++stops_;

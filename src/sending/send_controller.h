@@ -21,12 +21,15 @@ namespace parleon {
 inline constexpr std::string_view kRateNotNumber = "Message rate is not a valid number!";
 inline constexpr std::string_view kRateOutOfRange = "Message rate should be between 1 and 10!";
 inline constexpr std::string_view kNoMessage = "There is no message to talk!";
-inline constexpr std::string_view kInputOk = "1";
 inline constexpr std::string_view kStartCaptionRunning = "&Stop (F12)";
 inline constexpr std::string_view kStartCaptionStopped = "&Start (F12)";
 inline constexpr std::string_view kCaptionStarted = "Parleon - Started";
 inline constexpr std::string_view kCaptionStopped = "Parleon - Stopped";
 inline constexpr int kHotkeyPollMs = 100;
+// How long the focus must stay away from the program's windows before a waiting tick types: as
+// one of them closes, the focus is nowhere for a moment before the window manager gives it to the
+// next, which is often the program's main window.
+inline constexpr int kFocusSettleMs = 250;
 
 // Timed sending: the start/stop toggle, its validation, the send ticks of the four orders with
 // their re-arm, and the F12 poll. Owns the four send timers and the hotkey timer.
@@ -35,18 +38,23 @@ class SendController {
   SendController(MessageList& list, SendView& view, const SendSettings& settings, KeySender& sender,
                  KeyState& key_state, Random& random, Boxes& boxes, TimerFactory& timers);
 
-  // Starts sending when idle (after InputTest passes), stops it when sending.
-  void SStart();
-  // "1" when the interval and the list allow a start, otherwise the message of the first failure.
-  std::string InputTest() const;
+  // Starts sending when idle (unless StartProblem finds one, which it shows), stops it when
+  // sending.
+  void Toggle();
+  // Nothing when the interval and the list allow a start, otherwise the message of the first
+  // problem.
+  std::optional<std::string> StartProblem() const;
   // Puts the window into its running state.
-  void DisableAll();
+  void EnterSendingState();
   // Stops every send timer and the typing, and puts the window back into its idle state.
-  void EnableAll();
+  void Stop();
   // One tick of the send timer of that order (the timer's index): types one message by the
-  // order, then re-arms the timer. While the message before is still being typed, the tick waits
-  // for it to end.
+  // order, then re-arms the timer. While the message before is still being typed, or a window of
+  // the program has the keyboard focus, the tick waits for that to end.
   void SendTick(int order);
+  // To be called whenever the keyboard focus moves between windows: a tick that waited because a
+  // window of the program had it runs once the focus has stayed elsewhere for kFocusSettleMs.
+  void FocusChanged();
   // One poll of F12: toggles once per press, when the key is released.
   void HotkeyPoll();
   // Ends sending for good as the program closes: no timer ticks again and nothing more is typed,
@@ -55,7 +63,8 @@ class SendController {
 
   bool Running() const { return running_; }
   int SendPos() const { return send_pos_; }
-  const std::string& KeyLatch() const { return key_latch_; }
+  // Whether F12 was seen down and the toggle waits for its release.
+  bool F12Latched() const { return f12_latched_; }
 
  private:
   // Types item index and Enter and selects it; false when the item is gone (which stops sending)
@@ -65,8 +74,8 @@ class SendController {
   bool SendMessage(int index);
   // Sets the timer of that order to the interval plus a random share of the random delay.
   void ReArm(int order);
-  // Runs the tick that waited for the typing to end.
-  void TypingEnded();
+  // Runs the tick that waited for the typing to end or the focus to leave.
+  void RunWaitingTick();
   double IntervalValue() const;
 
   MessageList& list_;
@@ -77,10 +86,12 @@ class SendController {
   Random& random_;
   Boxes& boxes_;
   std::array<std::unique_ptr<Timer>, kSendOrderCount> send_timers_;
-  std::unique_ptr<Timer> key_catch_;
+  std::unique_ptr<Timer> hotkey_poll_timer_;
+  std::unique_ptr<Timer> focus_settle_timer_;
   bool running_ = false;
   int send_pos_ = 0;
-  std::string key_latch_;
+  bool f12_latched_ = false;
+  // The order of a tick that came while typing or while the program had the focus.
   std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.
   unsigned stops_ = 0;

@@ -1,6 +1,8 @@
 #include "settings/settings_store.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "sending/send_order.h"
 #include "text/decimal.h"
@@ -16,6 +18,25 @@ std::int32_t SendOrderFromText(std::string_view text) {
 std::int32_t RandomDelayFromText(std::string_view text) {
   const std::string_view number = IsNumeric(text) ? text : kFirstRunValue;
   return std::clamp(DecimalToInt32(number), std::int32_t{0}, kMaxRandomDelay);
+}
+
+std::string WindowPlaceText(const WindowPlace& place) {
+  return std::to_string(place.x) + ' ' + std::to_string(place.y) + ' ' +
+         std::to_string(place.width) + ' ' + std::to_string(place.height);
+}
+
+std::optional<WindowPlace> WindowPlaceFromText(std::string_view text) {
+  std::array<int, 4> numbers{};
+  const char* next = text.data();
+  const char* const end = text.data() + text.size();
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0 && (next == end || *next++ != ' ')) return std::nullopt;
+    const auto [after, error] = std::from_chars(next, end, numbers[i]);
+    if (error != std::errc()) return std::nullopt;
+    next = after;
+  }
+  if (next != end || numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+  return WindowPlace{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
 SettingsStore::SettingsStore(SettingsBackend& backend) : backend_(backend) {}
@@ -44,5 +65,13 @@ std::string SettingsStore::ReadIntervalText() {
 }
 
 void SettingsStore::WriteIntervalText(std::string_view text) { Write(kTxtTimeEntry, text); }
+
+std::optional<WindowPlace> SettingsStore::ReadWindowPlace() {
+  return WindowPlaceFromText(Read(kWindowPlaceEntry));
+}
+
+void SettingsStore::WriteWindowPlace(const WindowPlace& place) {
+  Write(kWindowPlaceEntry, WindowPlaceText(place));
+}
 
 }  // namespace parleon

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace parleon {
 // key.
 inline constexpr std::string_view kWayEntry = "Way", kDelayEntry = "Delay",
                                   kTxtTimeEntry = "TxtTime";
+// The main window's place and size, beside them under the same rule.
+inline constexpr std::string_view kWindowPlaceEntry = "WindowPlace";
 // Written to Way and Delay when they read empty at load.
 inline constexpr std::string_view kFirstRunValue = "1";
 // Shown in the interval box when TxtTime reads empty; never written back.
@@ -28,6 +31,17 @@ std::int32_t SendOrderFromText(std::string_view text);
 // The random delay a stored or typed Delay stands for, in seconds: its number held to
 // 0..kMaxRandomDelay; a text that is no number counts as the first-run value.
 std::int32_t RandomDelayFromText(std::string_view text);
+
+// The main window's place on the desktop and its size, in pixels.
+struct WindowPlace {
+  int x, y, width, height;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+// "x y width height" in decimal.
+std::string WindowPlaceText(const WindowPlace& place);
+// The place the text stands for; nullopt unless it is four integers with both sizes above 0.
+std::optional<WindowPlace> WindowPlaceFromText(std::string_view text);
 
 // The program's settings over the per-user store.
 class SettingsStore {
@@ -48,6 +62,9 @@ class SettingsStore {
   std::string ReadIntervalText();
   // The close step: the interval box's text, stored unchanged.
   void WriteIntervalText(std::string_view text);
+  // The main window's place as last closed; nullopt when none is stored or it is damaged.
+  std::optional<WindowPlace> ReadWindowPlace();
+  void WriteWindowPlace(const WindowPlace& place);
 
  private:
   SettingsBackend& backend_;

@@ -98,14 +98,16 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
   const QFont control_font = Verdana(kControlFontPoints);
 
   MakeLabel(this, kMessageCaption, kMessageLabel)->setFont(control_font);
-  txt_msg_ = MakeMessageBox(this, control_font);
-  txt_msg_->installEventFilter(this);
+  message_box_ = MakeMessageBox(this, control_font);
+  message_box_->installEventFilter(this);
   auto* color_frame =
       PlaceWithFont(new QGroupBox(QString::fromUtf8(kColorCaption), this), kColorFrame, font());
   auto* effect_frame =
       PlaceWithFont(new QGroupBox(QString::fromUtf8(kEffectCaption), this), kEffectFrame, font());
   colors_ = MakeOptions(color_frame, kColorOptions, "OptColor", kColorGrid, control_font);
   effects_ = MakeOptions(effect_frame, kEffectOptions, "OptEffect", kEffectGrid, control_font);
+  // What the user sees checked is what the next message gets.
+  colors_->button(composer_.KeptColorOption())->setChecked(true);
   effects_->button(0)->setChecked(true);
   QPushButton* add = MakeButton(this, "CmdAdd", kAddCaption, kAddButton);
   add->setFont(control_font);
@@ -114,16 +116,16 @@ ComposerDialog::ComposerDialog(Composer& composer, MessageList& list, Boxes& box
   cancel->setFont(control_font);
   connect(cancel, &QPushButton::clicked, this, &ComposerDialog::reject);
 
-  std::vector<QWidget*> focus_order = {txt_msg_, add, cancel};
+  std::vector<QWidget*> focus_order = {message_box_, add, cancel};
   for (QAbstractButton* option : colors_->buttons()) focus_order.push_back(option);
   for (QAbstractButton* option : effects_->buttons()) focus_order.push_back(option);
   ChainFocus(focus_order);
-  txt_msg_->setFocus();
+  message_box_->setFocus();
   CentreOnScreen(this);
 }
 
 bool ComposerDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txt_msg_ && event->type() == QEvent::KeyPress &&
+  if (watched == message_box_ && event->type() == QEvent::KeyPress &&
       IsEnter(*static_cast<QKeyEvent*>(event))) {
     Add();
     return true;
@@ -142,7 +144,7 @@ void ComposerDialog::keyPressEvent(QKeyEvent* event) {
 
 void ComposerDialog::Add() {
   if (composer_.Add(list_, boxes_, colors_->checkedId(), effects_->checkedId(),
-                    txt_msg_->text().toStdString())) {
+                    message_box_->text().toStdString())) {
     accept();
   }
 }

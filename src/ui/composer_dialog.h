@@ -33,7 +33,7 @@ class ComposerDialog : public QDialog {
   Composer& composer_;
   MessageList& list_;
   Boxes& boxes_;
-  QLineEdit* txt_msg_;
+  QLineEdit* message_box_;
   QButtonGroup* colors_;
   QButtonGroup* effects_;
 };

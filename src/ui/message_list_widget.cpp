@@ -57,6 +57,13 @@ void MessageListWidget::Append(const std::string& text) {
   addItem(appended);
 }
 
+void MessageListWidget::Insert(int index, const std::string& text) {
+  if (index < 0 || index > count()) return;
+  auto* inserted = new QListWidgetItem;
+  SetText(*inserted, ToQString(text));
+  insertItem(index, inserted);
+}
+
 void MessageListWidget::Replace(int index, const std::string& text) {
   if (Has(index)) SetText(*item(index), ToQString(text));
 }

@@ -19,6 +19,7 @@ class MessageListWidget : public QListWidget, public MessageList {
   int Selected() const override;
   void Select(int index) override;
   void Append(const std::string& text) override;
+  void Insert(int index, const std::string& text) override;
   void Replace(int index, const std::string& text) override;
   void Remove(int index) override;
   void Clear() override;

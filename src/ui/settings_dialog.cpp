@@ -48,14 +48,15 @@ constexpr TwipsRect kSecLabelRect{3000, 300, 555, 315};
 }  // namespace
 
 SettingsDialog::SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
-                               std::function<void()> show_way, const QIcon& icon, QWidget* parent)
+                               std::function<void()> show_send_order, const QIcon& icon,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings),
       store_(store),
       boxes_(boxes),
-      show_way_(std::move(show_way)) {
+      show_send_order_(std::move(show_send_order)) {
   setWindowTitle(QString::fromUtf8(kTitle));
   setWindowIcon(icon);
   setWindowModality(Qt::ApplicationModal);
@@ -72,13 +73,13 @@ void SettingsDialog::BuildControls() {
   bold.setBold(true);
   heading->setFont(bold);
 
-  ways_ = new QButtonGroup(this);
+  orders_ = new QButtonGroup(this);
   std::array<QRadioButton*, kSendOrderCount> options{};
   for (int i = 0; i < kSendOrderCount; ++i) {
     options[i] = new QRadioButton(QString::fromUtf8(SendOrderCaption(i)), this);
     options[i]->setObjectName(IndexedName("OptWay", i));
     Place(options[i], {kOptionLeft, kOptionTop + i * kOptionStep, kOptionWidth, kOptionHeight});
-    ways_->addButton(options[i], i);
+    orders_->addButton(options[i], i);
   }
 
   QPushButton* ok = MakeButton(this, "CmdStart", kOkText, kOkRect);
@@ -102,15 +103,15 @@ void SettingsDialog::BuildControls() {
 
 void SettingsDialog::Load() {
   const SettingsDialogView view = LoadSettingsDialog(settings_, store_);
-  ways_->button(view.selected_way)->setChecked(true);
+  orders_->button(view.selected_order)->setChecked(true);
   SetColor(delay_box_, QPalette::Text, delay_box_->palette().color(QPalette::Base));
   SetColor(delay_box_, QPalette::Base, kAccentColor);
   delay_limit_->SetText(QString::fromStdString(view.delay_text));
 }
 
 void SettingsDialog::Ok() {
-  if (ApplySettingsDialog(ways_->checkedId(), delay_box_->text().toStdString(), settings_, store_,
-                          boxes_, show_way_)) {
+  if (ApplySettingsDialog(orders_->checkedId(), delay_box_->text().toStdString(), settings_, store_,
+                          boxes_, show_send_order_)) {
     accept();
   }
 }

@@ -24,10 +24,11 @@ class SettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // show_way is the main window's ShowWay, called by OK after the writes; icon is the main
-  // window's.
+  // show_send_order is the main window's ShowSendOrder, called by OK after the writes; icon is the
+  // main window's.
   SettingsDialog(SendSettings& settings, SettingsStore& store, Boxes& boxes,
-                 std::function<void()> show_way, const QIcon& icon, QWidget* parent = nullptr);
+                 std::function<void()> show_send_order, const QIcon& icon,
+                 QWidget* parent = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -41,8 +42,8 @@ class SettingsDialog : public QDialog {
   SendSettings& settings_;
   SettingsStore& store_;
   Boxes& boxes_;
-  std::function<void()> show_way_;
-  QButtonGroup* ways_ = nullptr;
+  std::function<void()> show_send_order_;
+  QButtonGroup* orders_ = nullptr;
   QLineEdit* delay_box_ = nullptr;
   TypingLimit* delay_limit_ = nullptr;
 };

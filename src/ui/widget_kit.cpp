@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace parleon {
 
@@ -35,6 +37,25 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(role, color);
   widget->setPalette(palette);
+}
+
+double ContrastRatio(const QColor& first, const QColor& second) {
+  const auto luminance = [](const QColor& color) {
+    const auto linear = [](double channel) {
+      return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+  };
+  const double a = luminance(first) + 0.05, b = luminance(second) + 0.05;
+  return std::max(a, b) / std::min(a, b);
+}
+
+QColor TextOnAccent(const QColor& wanted) {
+  // The least contrast of text that most readers read with ease.
+  constexpr double kReadable = 4.5;
+  const bool darker = wanted.lightnessF() < kAccentColor.lightnessF();
+  return darker && ContrastRatio(wanted, kAccentColor) < kReadable ? QColor(Qt::black) : wanted;
 }
 
 void CentreOnScreen(QWidget* window) {

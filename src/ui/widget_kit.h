@@ -40,6 +40,13 @@ void Place(QWidget* widget, const TwipsRect& rect);
 QSize TwipsSize(const QWidget& widget, double width, double height);
 QPoint TwipsPoint(const QWidget& widget, double left, double top);
 
+// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21.
+double ContrastRatio(const QColor& first, const QColor& second);
+
+// The text colour a box gives on the accent colour: wanted, unless it is a dark colour that
+// reads too faintly there (as a dark palette's), where black reads better.
+QColor TextOnAccent(const QColor& wanted);
+
 // Sets one colour of the widget's palette.
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 

@@ -110,6 +110,31 @@ class ProgramTest(unittest.TestCase):
         settings = (self.session.folder / "config" / "Parleon.conf").read_text(encoding="utf-8")
         self.assertIn("TxtTime\\TxtTime=5", settings)
 
+    def test_a_composer_opened_while_sending_holds_only_what_the_user_typed(self) -> None:
+        process = self.start_program(0, ["A", "B"])
+        self.session.press_f12()
+        self.wait_typed(1)
+        self.session.focus(self.window)
+        count = len(self.typed())
+        self.session.xdotool("key", "ctrl+a")
+        composer = self.session.xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
+                                        str(process.pid), "--name", "^Add Message$").split()[0]
+        self.session.focus(composer)
+        self.session.xdotool("type", "my new msg")
+        time.sleep(2.5 * INTERVAL_S)  # ticks come while the user types
+        self.session.xdotool("type", "!")
+        self.assertEqual(len(self.typed()), count, "nothing typed while Parleon had the focus")
+        self.session.xdotool("key", "Return")
+        self.session.focus(self.window)
+        self.session.xdotool("key", "ctrl+s")
+        quick_save = self.session.folder / "program" / "quicksave.txt"
+        wait_until(lambda: quick_save.read_bytes().endswith(b"\r\nmy new msg!\r\n"), 10,
+                   "the list saved with the new message")
+        self.session.focus(self.session.target_window)
+        self.wait_typed(count + 1)
+        self.assertTrue(set(self.typed()) <= {"A", "B"}, self.typed())
+        self.stop_and_expect_silence()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -63,8 +63,9 @@ class RecordingSession:
         self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         XDG_CONFIG_HOME=str(self.folder / "config"),
                         XDG_DATA_HOME=str(self.folder / "data"),
+                        XDG_STATE_HOME=str(self.folder / "state"),
                         XDG_RUNTIME_DIR=str(self.folder / "runtime"))
-        for name in ("config", "data", "runtime"):
+        for name in ("config", "data", "state", "runtime"):
             (self.folder / name).mkdir(mode=0o700)
         self.lines_file = self.folder / "lines.jsonl"
         self.chunks_file = self.folder / "chunks.jsonl"

@@ -30,6 +30,11 @@ class FakeMessageList : public MessageList {
     if (Has(index)) selected = index;
   }
   void Append(const std::string& text) override { items.push_back(text); }
+  void Insert(int index, const std::string& text) override {
+    if (index < 0 || index > Count()) return;
+    items.insert(items.begin() + index, text);
+    if (selected >= index) ++selected;
+  }
   void Replace(int index, const std::string& text) override {
     if (Has(index)) items[index] = text;
   }
@@ -126,9 +131,25 @@ class FakeBoxes : public Boxes {
     answers.pop_front();
     return answer;
   }
+  // Answers with the next of `choices`, escape_index when none is left.
+  int Ask(std::string_view text, std::span<const std::string_view> captions,
+          int escape_index) override {
+    questions.push_back({std::string(text), {captions.begin(), captions.end()}});
+    if (while_open) while_open();
+    if (choices.empty()) return escape_index;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
+  struct Question {
+    std::string text;
+    std::vector<std::string> captions;
+  };
   std::vector<std::string> errors;
   std::vector<Input> inputs;
   std::deque<std::string> answers;
+  std::vector<Question> questions;
+  std::deque<int> choices;
   std::function<void()> while_open;
 };
 
@@ -167,6 +188,7 @@ class FakeFiles : public Files {
  public:
   std::string QuickSavePath() override { return quick_save_path; }
   std::string QuickLoadPath() override { return quick_save_path; }
+  std::string RecoveryPath() override { return recovery_path; }
   std::optional<std::string> ReadAll(std::string_view path, std::size_t max_bytes) override {
     auto it = files.find(std::string(path));
     if (it == files.end() || it->second.size() > max_bytes) return std::nullopt;
@@ -178,6 +200,7 @@ class FakeFiles : public Files {
     return true;
   }
   std::string quick_save_path = "/program/quicksave.txt";
+  std::string recovery_path = "/state/recovery.txt";
   std::map<std::string, std::string> files;
   bool fail_writes = false;
 };

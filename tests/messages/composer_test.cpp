@@ -39,6 +39,19 @@ TEST(Composer, StickyColourAndFreshEffectOverARun) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+TEST(Composer, KeptColourOptionIsTheColourTheNextMessageGets) {
+  Composer composer;
+  FakeMessageList list;
+  FakeBoxes boxes;
+  EXPECT_EQ(composer.KeptColorOption(), 0);
+  for (int color = 0; color < static_cast<int>(kColorOptions.size()); ++color) {
+    ASSERT_TRUE(composer.Add(list, boxes, color, 0, "x"));
+    EXPECT_EQ(composer.KeptColorOption(), color);
+    ASSERT_TRUE(composer.Add(list, boxes, kNone, 0, "y"));
+    EXPECT_EQ(list.items.back(), std::string(kColorOptions[color].tag) + "y");
+  }
+}
+
 TEST(Composer, BlankTextShowsTheMessageAndTouchesNothing) {
   Composer composer;
   FakeMessageList list{"old"};

@@ -19,6 +19,7 @@ class FakeSendView : public SendView {
   void SetStartCaption(std::string_view caption) override { start_caption = caption; }
   void SetWindowCaption(std::string_view caption) override { window_caption = caption; }
   std::string IntervalText() const override { return interval_text; }
+  bool OwnWindowFocused() const override { return own_window_focused; }
 
   int minimised = 0;
   bool interval_locked = false;
@@ -26,6 +27,7 @@ class FakeSendView : public SendView {
   std::string start_caption = "Start (F12)";
   std::string window_caption = "Parleon";
   std::string interval_text = "1";
+  bool own_window_focused = false;
 };
 
 }  // namespace parleon::fakes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,9 @@ class SendControllerTest : public testing::Test {
   FakeTimer& TimerOf(int index) { return *clock_.Timers().at(index); }
 
   void Start(SendOrder order, std::string interval = "1") {
-    settings_.CurrentWay = static_cast<int>(order);
+    settings_.send_order = static_cast<int>(order);
     view_.interval_text = std::move(interval);
-    controller_.SStart();
+    controller_.Toggle();
     ASSERT_TRUE(controller_.Running()) << (boxes_.errors.empty() ? "" : boxes_.errors.back());
   }
 
@@ -64,7 +65,7 @@ TEST_F(SendControllerTest, SequentialOrdersTypeAndSelectInTurn) {
       EXPECT_EQ(Ticks(1), std::vector<std::string>{expected});
       EXPECT_EQ(list_.Text(list_.Selected()), expected);
     }
-    controller_.SStart();
+    controller_.Toggle();
   }
 }
 
@@ -108,7 +109,7 @@ TEST_F(SendControllerTest, ItemIsHandedOverAsItStandsFollowedByEnter) {
 TEST_F(SendControllerTest, NewStartBeginsAtTheTopAgain) {
   Start(SendOrder::TopToBottom);
   Ticks(2);
-  controller_.SStart();
+  controller_.Toggle();
   EXPECT_EQ(controller_.SendPos(), 0);
   Start(SendOrder::TopToBottom);
   EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"});
@@ -150,7 +151,7 @@ TEST_F(SendControllerTest, EmptiedListStopsSendingTheNormalWay) {
 }
 
 TEST_F(SendControllerTest, StopWhileTypingLeavesTheStoppedStateAlone) {
-  sender_.while_sending = [this] { controller_.SStart(); };
+  sender_.while_sending = [this] { controller_.Toggle(); };
   Start(SendOrder::TopToBottom);
   Ticks(1);
   EXPECT_FALSE(controller_.Running());
@@ -164,7 +165,7 @@ TEST_F(SendControllerTest, ShutdownEndsSendingForGood) {
   Ticks(1);
   EXPECT_FALSE(clock_.RunNextTick()) << "no timer ticks after the shutdown";
   EXPECT_EQ(list_.Selected(), -1) << "the tick that was typing goes no further";
-  controller_.SStart();
+  controller_.Toggle();
   EXPECT_FALSE(controller_.Running());
   EXPECT_EQ(sender_.sent.size(), 1u);
 }
@@ -190,6 +191,79 @@ TEST_F(SendControllerTest, TickWhileTypingWaitsForTheMessageBefore) {
   EXPECT_EQ(clock_.Now(), 4500);
 }
 
+TEST_F(SendControllerTest, TickWhileTheProgramHasTheFocusWaitsUntilItHasStayedAway) {
+  Start(SendOrder::TopToBottom, "1");
+  view_.own_window_focused = true;
+  clock_.Advance(3500);        // three ticks come while the composer, say, has the focus
+  controller_.FocusChanged();  // from one window of the program to another
+  clock_.Advance(1000);
+  EXPECT_TRUE(sender_.sent.empty());
+
+  // A window of the program closes: the focus is nowhere for a moment, then on the main window.
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs - 50);
+  view_.own_window_focused = true;
+  controller_.FocusChanged();
+  clock_.Advance(1000);
+  EXPECT_TRUE(sender_.sent.empty());
+
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs - 1);
+  EXPECT_TRUE(sender_.sent.empty());
+  clock_.Advance(1);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"}) << "typed once";
+  EXPECT_EQ(TimerOf(0).Due(), clock_.Now() + 1000) << "the interval counts from then";
+  controller_.FocusChanged();
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent, (std::vector<std::string>{"A{ENTER}", "B{ENTER}"}));
+  EXPECT_EQ(kFocusSettleMs, 250);
+}
+
+TEST_F(SendControllerTest, AMessageEndingWhileTheProgramHasTheFocusLetsTheNextWait) {
+  sender_.asynchronous = true;
+  Start(SendOrder::TopToBottom, "1");
+  clock_.Advance(1500);
+  view_.own_window_focused = true;
+  clock_.Advance(1000);  // B's tick waits for A
+  sender_.FinishTyping();
+  EXPECT_EQ(sender_.sent.size(), 1u) << "B waits on, for the focus";
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(kFocusSettleMs);
+  EXPECT_EQ(sender_.sent.back(), "B{ENTER}");
+}
+
+TEST_F(SendControllerTest, ASendTickWhileTheFocusSettlesTypesOnceForBoth) {
+  Start(SendOrder::TopToBottom, "1");
+  view_.own_window_focused = true;
+  clock_.Advance(1900);  // the tick at 1000 waits
+  view_.own_window_focused = false;
+  controller_.FocusChanged();
+  clock_.Advance(100);  // the tick at 2000 comes before the focus has settled
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"});
+  clock_.Advance(kFocusSettleMs);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"A{ENTER}"});
+}
+
+TEST_F(SendControllerTest, AFocusChangeWhenStoppedOrClosedTypesNothing) {
+  const std::function<void()> ends[] = {[this] { controller_.Toggle(); },
+                                        [this] { controller_.Shutdown(); }};
+  for (const auto& end : ends) {
+    Start(SendOrder::TopToBottom, "1");
+    view_.own_window_focused = true;
+    clock_.Advance(1000);
+    view_.own_window_focused = false;
+    controller_.FocusChanged();
+    end();
+    controller_.FocusChanged();
+    clock_.Advance(kFocusSettleMs);
+    EXPECT_TRUE(sender_.sent.empty());
+  }
+  EXPECT_FALSE(clock_.RunNextTick()) << "after the close no timer ticks";
+}
+
 TEST_F(SendControllerTest, StopWhileTypingEndsTheMessageAndTheWaitingTick) {
   struct Case {
     const char* how;
@@ -203,7 +277,7 @@ TEST_F(SendControllerTest, StopWhileTypingEndsTheMessageAndTheWaitingTick) {
          keys_.f12_down = false;
          clock_.Advance(100);
        }},
-      {"Stop button", [this] { controller_.SStart(); }},
+      {"Stop button", [this] { controller_.Toggle(); }},
       {"close", [this] { controller_.Shutdown(); }},
   };
   for (const Case& c : cases) {
@@ -221,18 +295,18 @@ TEST_F(SendControllerTest, StopWhileTypingEndsTheMessageAndTheWaitingTick) {
   EXPECT_FALSE(clock_.RunNextTick()) << "after the close no timer ticks";
 }
 
-TEST_F(SendControllerTest, InputTestChecksIntervalThenList) {
+TEST_F(SendControllerTest, StartProblemChecksIntervalThenList) {
   struct Case {
     std::string interval;
     bool empty_list;
-    std::string result;
+    std::optional<std::string> problem;
   };
   const Case cases[] = {
-      {"1", false, "1"},
-      {"10", false, "1"},
-      {"2.5", false, "1"},
-      {" 7 ", false, "1"},
-      {"1e1", false, "1"},
+      {"1", false, std::nullopt},
+      {"10", false, std::nullopt},
+      {"2.5", false, std::nullopt},
+      {" 7 ", false, std::nullopt},
+      {"1e1", false, std::nullopt},
       {"0.9", false, "Message rate should be between 1 and 10!"},
       {"0", false, "Message rate should be between 1 and 10!"},
       {"10.5", false, "Message rate should be between 1 and 10!"},
@@ -247,13 +321,13 @@ TEST_F(SendControllerTest, InputTestChecksIntervalThenList) {
   for (const Case& c : cases) {
     view_.interval_text = c.interval;
     list_.items = c.empty_list ? std::vector<std::string>{} : std::vector<std::string>{"A"};
-    EXPECT_EQ(controller_.InputTest(), c.result) << '"' << c.interval << '"';
+    EXPECT_EQ(controller_.StartProblem(), c.problem) << '"' << c.interval << '"';
   }
 }
 
 TEST_F(SendControllerTest, FailedStartShowsTheMessageAndChangesNothing) {
   view_.interval_text = "abc";
-  controller_.SStart();
+  controller_.Toggle();
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Message rate is not a valid number!"});
   EXPECT_FALSE(controller_.Running());
   EXPECT_EQ(view_.minimised, 0);
@@ -264,7 +338,7 @@ TEST_F(SendControllerTest, FailedStartShowsTheMessageAndChangesNothing) {
 }
 
 TEST_F(SendControllerTest, StartArmsTheCurrentOrdersTimerWithThePlainInterval) {
-  settings_.RandomDelay = 9;
+  settings_.random_delay_s = 9;
   Start(SendOrder::Random, "2.5");
   EXPECT_TRUE(TimerOf(2).Enabled());
   EXPECT_EQ(TimerOf(2).Interval(), 2500);
@@ -274,7 +348,7 @@ TEST_F(SendControllerTest, StartArmsTheCurrentOrdersTimerWithThePlainInterval) {
 }
 
 TEST_F(SendControllerTest, ReArmAddsARandomShareOfTheRandomDelay) {
-  settings_.RandomDelay = 3;
+  settings_.random_delay_s = 3;
   random_.queued = {0.0, 0.9, 0.5, 0.9999999};
   Start(SendOrder::SelectedOnly, "5");
   std::vector<int> intervals;
@@ -300,8 +374,8 @@ TEST_F(SendControllerTest, WithoutRandomDelayTicksComeExactlyEveryInterval) {
 TEST_F(SendControllerTest, SettingsChangedWhileSendingApplyAsTheyShould) {
   random_.fallback = 0.5;
   Start(SendOrder::TopToBottom, "1");
-  settings_.CurrentWay = static_cast<int>(SendOrder::SelectedOnly);
-  settings_.RandomDelay = 4;
+  settings_.send_order = static_cast<int>(SendOrder::SelectedOnly);
+  settings_.random_delay_s = 4;
   EXPECT_EQ(TimerOf(0).Interval(), 1000) << "the running timer is untouched";
   EXPECT_EQ(Ticks(2), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(TimerOf(0).Interval(), 3000);
@@ -320,7 +394,7 @@ TEST_F(SendControllerTest, RunningAndIdleStatesShowOnTheWindow) {
   EXPECT_EQ(view_.window_caption, "Parleon - Started");
 
   view_.button_changes.clear();
-  controller_.SStart();
+  controller_.Toggle();
   EXPECT_FALSE(controller_.Running());
   EXPECT_EQ(view_.minimised, 1) << "a stop does not restore the window";
   EXPECT_FALSE(view_.interval_locked);
@@ -334,10 +408,10 @@ TEST_F(SendControllerTest, RunningAndIdleStatesShowOnTheWindow) {
 }
 
 TEST_F(SendControllerTest, HotkeyPollsEveryHundredMillisecondsFromTheStart) {
-  FakeTimer& key_catch = TimerOf(kSendOrderCount);
-  EXPECT_TRUE(key_catch.Enabled());
-  EXPECT_EQ(key_catch.Interval(), 100);
-  EXPECT_TRUE(controller_.KeyLatch().empty());
+  FakeTimer& hotkey_poll_timer = TimerOf(kSendOrderCount);
+  EXPECT_TRUE(hotkey_poll_timer.Enabled());
+  EXPECT_EQ(hotkey_poll_timer.Interval(), 100);
+  EXPECT_FALSE(controller_.F12Latched());
 }
 
 // The poll may come a few milliseconds late; the interval between messages may not.
@@ -353,11 +427,11 @@ TEST_F(SendControllerTest, HeldF12TogglesOnceOnRelease) {
   keys_.f12_down = true;
   clock_.Advance(2000);
   EXPECT_FALSE(controller_.Running());
-  EXPECT_EQ(controller_.KeyLatch(), "12");
+  EXPECT_TRUE(controller_.F12Latched());
   keys_.f12_down = false;
   clock_.Advance(100);
   EXPECT_TRUE(controller_.Running());
-  EXPECT_TRUE(controller_.KeyLatch().empty());
+  EXPECT_FALSE(controller_.F12Latched());
   clock_.Advance(300);
   EXPECT_TRUE(controller_.Running());
 
@@ -370,18 +444,18 @@ TEST_F(SendControllerTest, HeldF12TogglesOnceOnRelease) {
 
 TEST_F(SendControllerTest, FailedStartFromF12EmptiesTheLatchOnlyAfterTheBox) {
   list_.items.clear();
-  std::string latch_in_box;
+  bool latched_in_box = false;
   boxes_.while_open = [&] {
-    latch_in_box = controller_.KeyLatch();
+    latched_in_box = controller_.F12Latched();
     clock_.Advance(1000);  // the user reads the box while the poll goes on
   };
   keys_.f12_down = true;
   clock_.Advance(100);
   keys_.f12_down = false;
   clock_.Advance(100);
-  EXPECT_EQ(latch_in_box, "12");
+  EXPECT_TRUE(latched_in_box);
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"There is no message to talk!"});
-  EXPECT_TRUE(controller_.KeyLatch().empty());
+  EXPECT_FALSE(controller_.F12Latched());
   clock_.Advance(1000);
   EXPECT_EQ(boxes_.errors.size(), 1u);
 }

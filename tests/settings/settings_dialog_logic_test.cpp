@@ -14,8 +14,8 @@ constexpr auto At = &FakeSettingsBackend::At;
 
 class SettingsDialogLogicTest : public testing::Test {
  protected:
-  bool Ok(std::int32_t selected_way, std::string_view delay_text) {
-    return ApplySettingsDialog(selected_way, delay_text, settings_, store_, boxes_,
+  bool Ok(std::int32_t selected_order, std::string_view delay_text) {
+    return ApplySettingsDialog(selected_order, delay_text, settings_, store_, boxes_,
                                [this] { ++show_way_calls_; });
   }
 
@@ -30,7 +30,7 @@ TEST_F(SettingsDialogLogicTest, OpeningSelectsByExactTextAndShowsDelayInFull) {
   struct Case {
     std::int32_t current_way;
     std::string way, delay;
-    std::int32_t selected_way;
+    std::int32_t selected_order;
   };
   const Case cases[] = {
       {1, "1", "1", 1},  {1, "3", "0", 3},     {1, "01", "25", 1},
@@ -40,10 +40,10 @@ TEST_F(SettingsDialogLogicTest, OpeningSelectsByExactTextAndShowsDelayInFull) {
   for (const Case& c : cases) {
     backend_.entries[At("Way")] = c.way;
     backend_.entries[At("Delay")] = c.delay;
-    settings_.CurrentWay = c.current_way;
+    settings_.send_order = c.current_way;
     SCOPED_TRACE(c.way + "/" + c.delay);
     const SettingsDialogView view = LoadSettingsDialog(settings_, store_);
-    EXPECT_EQ(view.selected_way, c.selected_way);
+    EXPECT_EQ(view.selected_order, c.selected_order);
     EXPECT_EQ(view.delay_text, c.delay);
     EXPECT_TRUE(backend_.writes.empty());
   }
@@ -56,8 +56,8 @@ TEST_F(SettingsDialogLogicTest, OkRefusesADelayThatIsNoNumber) {
     SCOPED_TRACE(delay);
     EXPECT_FALSE(Ok(3, delay));
     EXPECT_EQ(boxes_.errors.back(), "Invalid Delay Number");
-    EXPECT_EQ(settings_.CurrentWay, 1);
-    EXPECT_EQ(settings_.RandomDelay, 1);
+    EXPECT_EQ(settings_.send_order, 1);
+    EXPECT_EQ(settings_.random_delay_s, 1);
     EXPECT_TRUE(backend_.writes.empty());
     EXPECT_EQ(show_way_calls_, 0);
   }
@@ -66,7 +66,7 @@ TEST_F(SettingsDialogLogicTest, OkRefusesADelayThatIsNoNumber) {
 
 TEST_F(SettingsDialogLogicTest, OkAppliesThenWritesWayThenDelayThenShowsTheWay) {
   struct Case {
-    std::int32_t selected_way;
+    std::int32_t selected_order;
     std::string delay;
     std::int32_t current_way, random_delay;
     std::string stored_way;
@@ -83,19 +83,19 @@ TEST_F(SettingsDialogLogicTest, OkAppliesThenWritesWayThenDelayThenShowsTheWay) 
     show_way_calls_ = 0;
     int show_way_saw_writes = -1;
     SCOPED_TRACE(c.delay);
-    EXPECT_TRUE(ApplySettingsDialog(c.selected_way, c.delay, settings_, store_, boxes_, [&] {
+    EXPECT_TRUE(ApplySettingsDialog(c.selected_order, c.delay, settings_, store_, boxes_, [&] {
       show_way_saw_writes = static_cast<int>(backend_.writes.size());
       ++show_way_calls_;
     }));
-    EXPECT_EQ(settings_.CurrentWay, c.current_way);
-    EXPECT_EQ(settings_.RandomDelay, c.random_delay);
+    EXPECT_EQ(settings_.send_order, c.current_way);
+    EXPECT_EQ(settings_.random_delay_s, c.random_delay);
     EXPECT_EQ(backend_.writes,
               (std::vector<FakeSettingsBackend::Address>{At(kWayEntry), At(kDelayEntry)}));
     EXPECT_EQ(backend_.entries[At("Way")], c.stored_way);
     EXPECT_EQ(backend_.entries[At("Delay")], c.delay);
     EXPECT_EQ(show_way_calls_, 1);
     EXPECT_EQ(show_way_saw_writes, 2);
-    // ShowWay reads the delay again: it must find what OK set.
+    // ShowSendOrder reads the delay again: it must find what OK set.
     EXPECT_EQ(store_.ReadRandomDelay(), c.random_delay);
   }
   EXPECT_TRUE(boxes_.errors.empty());

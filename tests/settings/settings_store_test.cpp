@@ -121,5 +121,19 @@ TEST(SettingsStoreTest, StoredValuesEditedOutsideAreHeldInRange) {
   }
 }
 
+TEST(SettingsStore, WindowPlaceIsStoredBesideTheOthersAndReadBackOnlyWhole) {
+  FakeSettingsBackend backend;
+  SettingsStore store(backend);
+  EXPECT_EQ(store.ReadWindowPlace(), std::nullopt);
+  store.WriteWindowPlace({-20, 30, 640, 480});
+  EXPECT_EQ(backend.entries[At("WindowPlace")], "-20 30 640 480");
+  EXPECT_EQ(store.ReadWindowPlace(), (WindowPlace{-20, 30, 640, 480}));
+  for (const char* damaged : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "1  2 3 4",
+                              " 1 2 3 4", "1 2 3 4 ", "a 2 3 4", "1 2 3 99999999999", "1,2,3,4"}) {
+    backend.entries[At("WindowPlace")] = damaged;
+    EXPECT_EQ(store.ReadWindowPlace(), std::nullopt) << '"' << damaged << '"';
+  }
+}
+
 }  // namespace
 }  // namespace parleon

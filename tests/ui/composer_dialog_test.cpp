@@ -69,8 +69,9 @@ TEST_F(ComposerDialogTest, OpensInItsInitialStateAndLayout) {
 
   EXPECT_TRUE(Text(*dialog)->text().isEmpty());
   EXPECT_EQ(Text(*dialog)->palette().color(QPalette::Base), QColor(0x4D, 0x7F, 0xE6));
+  // No colour kept yet: None, what the message gets.
   for (int i = 0; i < 10; ++i) {
-    EXPECT_FALSE(Find(*dialog, QStringLiteral("OptColor(%1)").arg(i))->isChecked()) << i;
+    EXPECT_EQ(Find(*dialog, QStringLiteral("OptColor(%1)").arg(i))->isChecked(), i == 0) << i;
   }
   EXPECT_TRUE(Find(*dialog, "OptEffect(0)")->isChecked());
   for (const char* name : {"CmdAdd", "CmdCancel"}) {
@@ -157,6 +158,28 @@ TEST_F(ComposerDialogTest, CancelAndTheCloseBoxDiscardAndKeepTheTags) {
   Compose(*last, nullptr, "d");
   Find(*last, "CmdAdd")->click();
   EXPECT_EQ(list_.items, (Items{"red:a", "red:d"}));
+}
+
+TEST_F(ComposerDialogTest, OpensWithTheKeptColourCheckedAndAddsTheSamePrefixesAsBefore) {
+  struct Step {
+    const char* color;  // the option clicked; nullptr: left as it opened
+    int checked_at_open;
+    const char* text;
+  };
+  const Step steps[] = {
+      {nullptr, 0, "a"}, {"OptColor(1)", 0, "b"}, {nullptr, 1, "c"}, {"OptColor(7)", 1, "d"},
+      {nullptr, 7, "e"}, {"OptColor(0)", 7, "f"}, {nullptr, 0, "g"},
+  };
+  for (const Step& step : steps) {
+    auto dialog = Open();
+    EXPECT_EQ(Find(*dialog, QStringLiteral("OptColor(%1)").arg(step.checked_at_open))->isChecked(),
+              true)
+        << step.text;
+    Compose(*dialog, step.color, QString::fromLatin1(step.text));
+    Find(*dialog, "CmdAdd")->click();
+  }
+  // As when the dialog opened with no colour checked and kept the last one taken.
+  EXPECT_EQ(list_.items, (Items{"a", "red:b", "red:c", "flash1:d", "flash1:e", "f", "g"}));
 }
 
 }  // namespace

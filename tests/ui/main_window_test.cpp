@@ -28,6 +28,7 @@
 #include "ui/home_page.h"
 #include "ui/settings_dialog.h"
 #include "ui/twips.h"
+#include "ui/widget_kit.h"
 
 namespace parleon {
 namespace {
@@ -39,6 +40,11 @@ constexpr char kRandomOrder[] = "Messages will be sent in random";
 const QColor kAccent(77, 127, 230);
 
 constexpr auto At = &FakeSettingsBackend::At;
+
+// The answers of the close's question, by the index of their button.
+constexpr int kSave = 0, kDiscard = 1, kCancel = 2;
+// And of the start's offer of the list an earlier run kept.
+constexpr int kPutBack = 0, kThrowAway = 1;
 
 // The screen's dots per inch in this run: the build runs the tests named "AtEveryDpi" at 96, the
 // default, and again at 144.
@@ -286,6 +292,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"MEditMsg", "Edit Message", QKeySequence(Qt::CTRL | Qt::Key_E)},
       {"MDelete", "Delete Message", QKeySequence(Qt::CTRL | Qt::Key_D)},
       {"MClear", "Clear all messages", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {"MUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {"MRedo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
       {"MSettings", "Settings", QKeySequence(Qt::Key_F4)},
   };
   for (const Entry& entry : entries) {
@@ -304,9 +312,15 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   EXPECT_EQ(bar[3]->menu(), nullptr);
   EXPECT_EQ(bar[3]->text(), kHomePageCaption);
   QList<QAction*> edit = bar[1]->menu()->actions();
-  ASSERT_EQ(edit.size(), 5);
+  ASSERT_EQ(edit.size(), 8);
   EXPECT_EQ(edit[3], Action("Mline"));
   EXPECT_TRUE(edit[3]->isSeparator());
+  EXPECT_TRUE(edit[5]->isSeparator());
+  EXPECT_EQ(edit[6], Action("MUndo"));
+  EXPECT_EQ(edit[7], Action("MRedo"));
+  EXPECT_EQ(Action("MRedo")->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 }
 
 TEST_F(MainWindowTest, HomePageEntryOpensTheBuiltInAddress) {
@@ -416,7 +430,7 @@ TEST_F(MainWindowTest, EditAndDeleteWorkOnTheSelectedItem) {
 
 TEST_F(MainWindowTest, MenuShortcutsComeBeforeTheFocusedControl) {
   Show();
-  const char* focused[] = {"TxtTime", "MsgList", "CmdStart"};
+  const char* focused[] = {"MsgList", "CmdStart"};
   for (const char* name : focused) {
     AddItems({"one", "two"});
     QApplication::clipboard()->setText(QStringLiteral("kept"));
@@ -607,6 +621,7 @@ TEST_F(MainWindowTest, ClosingWhileSendingStoresTheIntervalAndTypesNoMore) {
   Button("CmdStart")->click();
   clock_.Advance(2000);
   ASSERT_EQ(sender_.sent.size(), 1u);
+  boxes_.choices = {kDiscard};
   Window().close();
   EXPECT_EQ(ends_, 1);
   EXPECT_EQ(Stored("TxtTime"), "2");
@@ -629,7 +644,9 @@ TEST_F(MainWindowTest, ClosingWhileABoxIsOpenStopsTheTimersAtOnce) {
   AddItems({"one", "two"});
   List()->setCurrentRow(0);
   Button("CmdStart")->click();
+  boxes_.choices = {kDiscard};
   boxes_.while_open = [this] {
+    boxes_.while_open = nullptr;  // the close's question is answered at once
     Window().close();
     clock_.Advance(5000);
   };
@@ -640,6 +657,325 @@ TEST_F(MainWindowTest, ClosingWhileABoxIsOpenStopsTheTimersAtOnce) {
   EXPECT_TRUE(sender_.sent.empty());
 }
 
+TEST_F(MainWindowTest, CtrlCThenCtrlZGivesTheListBackAndRedoClearsAgain) {
+  Show();
+  AddItems({"one", "two"});
+  List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(List()->count(), 0);
+  QTest::keyClick(List(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "two"}));
+  for (Qt::KeyboardModifiers redo :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    const Qt::Key key = redo & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+    QTest::keyClick(List(), key, redo);
+    EXPECT_EQ(List()->count(), 0) << key;
+    QTest::keyClick(List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"one", "two"})) << key;
+  }
+}
+
+TEST_F(MainWindowTest, DeleteEditAndLoadAreUndoneInTurn) {
+  files_.files[files_.quick_save_path] = "x\r\ny\r\n";
+  AddItems({"one", "two"});
+  List()->setCurrentRow(0);
+  Action("MDelete")->trigger();
+  List()->setCurrentRow(0);
+  boxes_.answers = {"TWO"};
+  Button("CmdEdit")->click();
+  Action("MLoad")->trigger();
+  ASSERT_EQ(Items(), (std::vector<std::string>{"TWO", "x", "y"}));
+  const std::vector<std::vector<std::string>> back = {{"TWO"}, {"two"}, {"one", "two"}};
+  for (const auto& items : back) {
+    Action("MUndo")->trigger();
+    EXPECT_EQ(Items(), items);
+  }
+  Action("MUndo")->trigger();  // the items added before are no step of the history
+  EXPECT_EQ(Items(), back.back());
+  Action("MRedo")->trigger();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"two"}));
+}
+
+TEST_F(MainWindowTest, UndoWhileSendingChangesTheListTheNextTickReads) {
+  Store("Way", "0");
+  Store("TxtTime", "1");
+  AddItems({"one", "two"});
+  Button("CmdStart")->click();
+  Action("MClear")->trigger();
+  Action("MUndo")->trigger();
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+}
+
+TEST_F(MainWindowTest, InTheIntervalBoxCtrlCCopiesAndCtrlZUndoesTheTyping) {
+  Show();
+  AddItems({"one"});
+  Interval()->setFocus();
+  Interval()->selectAll();
+  QTest::keyClicks(Interval(), "7");
+  Interval()->selectAll();
+  QTest::keyClick(Interval(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "7");
+  QTest::keyClick(Interval(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Interval()->text(), "5");
+  EXPECT_EQ(Items(), std::vector<std::string>{"one"});
+}
+
+TEST_F(MainWindowTest, ClosingWithMessagesTheQuickSaveFileLacksAsksFirst) {
+  struct Case {
+    int answer;
+    bool fail_save;
+    bool ends;
+    const char* file;  // after the answer; nullptr: none written
+  };
+  const Case cases[] = {
+      {kSave, false, true, "one\r\n"},
+      {kSave, true, false, nullptr},
+      {kDiscard, false, true, nullptr},
+      {kCancel, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    window_.reset();
+    files_.files.clear();
+    files_.fail_writes = c.fail_save;
+    boxes_.questions.clear();
+    const int ends = ends_;
+    Store("TxtTime", "3");
+    Interval();  // the window, made afresh
+    AddItems({"one"});
+    boxes_.choices = {c.answer};
+    Window().close();
+    ASSERT_EQ(boxes_.questions.size(), 1u) << c.answer;
+    EXPECT_EQ(boxes_.questions[0].text,
+              "The list has messages that the quick-save file does not have. Save the list there "
+              "before closing?");
+    EXPECT_EQ(boxes_.questions[0].captions,
+              (std::vector<std::string>{"Save", "Discard", "Cancel"}));
+    EXPECT_EQ(ends_ - ends, c.ends ? 1 : 0) << c.answer;
+    if (c.file != nullptr) {
+      EXPECT_EQ(files_.files[files_.quick_save_path], c.file);
+    } else {
+      EXPECT_FALSE(files_.files.contains(files_.quick_save_path)) << c.answer;
+    }
+    EXPECT_FALSE(files_.files.contains(files_.recovery_path));
+  }
+}
+
+TEST_F(MainWindowTest, CancelledCloseKeepsSendingAsItWas) {
+  Store("Way", "0");
+  Store("TxtTime", "1");
+  AddItems({"one"});
+  Button("CmdStart")->click();
+  boxes_.choices = {kCancel};
+  boxes_.while_open = [this] { clock_.Advance(1000); };  // a tick while the question is open
+  Window().close();
+  boxes_.while_open = nullptr;
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent.size(), 2u);
+  EXPECT_EQ(Window().windowTitle(), "Parleon - Started");
+  EXPECT_EQ(ends_, 0);
+  EXPECT_EQ(Stored("TxtTime"), "1");
+}
+
+TEST_F(MainWindowTest, ClosingAsksNothingWhenTheListIsWhatTheFileHolds) {
+  const std::function<void()> ways[] = {
+      [] {},
+      [this] {
+        AddItems({"one"});
+        Action("MSave")->trigger();
+      },
+      [this] {
+        files_.files[files_.quick_save_path] = "a\r\nb\r\n";
+        Action("MLoad")->trigger();
+      },
+      [this] {
+        AddItems({"one"});
+        Action("MSave")->trigger();
+        Action("MClear")->trigger();
+        Action("MUndo")->trigger();
+      },
+  };
+  for (const auto& way : ways) {
+    window_.reset();
+    const int ends = ends_;
+    way();
+    Window().close();
+    EXPECT_TRUE(boxes_.questions.empty());
+    EXPECT_EQ(ends_ - ends, 1);
+  }
+}
+
+TEST_F(MainWindowTest, ALoadOntoUnsavedMessagesStillAsks) {
+  files_.files[files_.quick_save_path] = "a\r\n";
+  AddItems({"typed"});
+  Action("MLoad")->trigger();
+  boxes_.choices = {kCancel};
+  Window().close();
+  EXPECT_EQ(boxes_.questions.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AnUnattendedCloseKeepsTheListForTheNextStart) {
+  Store("TxtTime", "4");
+  AddItems({"one", "two"});
+  Window().CloseUnattended();
+  EXPECT_TRUE(boxes_.questions.empty());
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(Stored("TxtTime"), "4");
+  EXPECT_FALSE(files_.files.contains(files_.quick_save_path));
+
+  window_.reset();
+  Show();
+  boxes_.choices = {kPutBack};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.questions.size() == 1u; }));
+  EXPECT_EQ(boxes_.questions[0].text,
+            "Parleon ended last time with messages that were not saved. Put them back into the "
+            "list?");
+  EXPECT_EQ(boxes_.questions[0].captions, (std::vector<std::string>{"Put Back", "Discard"}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(files_.files[files_.recovery_path], "") << "offered once";
+  Action("MUndo")->trigger();
+  EXPECT_EQ(List()->count(), 0);
+}
+
+TEST_F(MainWindowTest, AThrownAwayRecoveryIsOfferedNoMore) {
+  files_.files[files_.recovery_path] = "3:one\n";
+  boxes_.choices = {kThrowAway};
+  Show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.questions.size() == 1u; }));
+  EXPECT_EQ(List()->count(), 0);
+  EXPECT_EQ(files_.files[files_.recovery_path], "");
+}
+
+TEST_F(MainWindowTest, AnUnattendedCloseOfASavedListKeepsNothing) {
+  AddItems({"one"});
+  Action("MSave")->trigger();
+  Window().CloseUnattended();
+  EXPECT_FALSE(files_.files.contains(files_.recovery_path));
+  EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(MainWindowTest, AnUnattendedCloseWhileTheQuestionIsOpenEndsAndKeepsTheList) {
+  AddItems({"one"});
+  boxes_.while_open = [this] {
+    boxes_.while_open = nullptr;
+    Window().CloseUnattended();
+  };
+  Window().close();
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(files_.files[files_.recovery_path], "3:one\n");
+  EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTest, AComposerOpenedWhileSendingHoldsExactlyWhatTheUserTyped) {
+  Store("Way", "0");
+  Store("TxtTime", "1");
+  Show();
+  AddItems({"one"});
+  // The sender types where the keyboard focus is, as the real ones do.
+  sender_.while_sending = [] {
+    QWidget* focused = QApplication::activeWindow();
+    if (focused != nullptr && focused->focusWidget() != nullptr) {
+      QTest::keyClicks(focused->focusWidget(), "one");
+    }
+  };
+  Button("CmdStart")->click();
+  Window().showNormal();
+  Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  std::string held;
+  QTimer::singleShot(0, [&] {
+    auto* composer = QApplication::activeModalWidget();
+    ASSERT_NE(composer, nullptr);
+    composer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([composer] { return QApplication::activeWindow() == composer; }));
+    auto* text = composer->findChild<QLineEdit*>(QStringLiteral("TxtMsg"));
+    QTest::keyClicks(text, "my new msg");
+    clock_.Advance(3500);  // ticks come while the user types
+    QTest::keyClicks(text, "!");
+    held = text->text().toStdString();
+    composer->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+  });
+  Action("MAddMsg")->trigger();
+  EXPECT_EQ(held, "my new msg!");
+  EXPECT_TRUE(sender_.sent.empty());
+  // Back on the main window the message waits on; once the focus has gone elsewhere it is typed
+  // once.
+  Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  clock_.Advance(kFocusSettleMs + 1000);
+  EXPECT_TRUE(sender_.sent.empty());
+  Window().showMinimized();
+  clock_.Advance(kFocusSettleMs);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+}
+
+TEST_F(MainWindowTest, RemembersItsPlaceAndSizeOntoAVisibleScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect place(screen.left() + 40, screen.top() + 50, Window().width() + 30,
+                    Window().height() + 20);
+  Window().setGeometry(place);
+  boxes_.choices = {kDiscard};
+  Window().close();
+  EXPECT_EQ(Stored("WindowPlace"), QStringLiteral("%1 %2 %3 %4")
+                                       .arg(place.x())
+                                       .arg(place.y())
+                                       .arg(place.width())
+                                       .arg(place.height())
+                                       .toStdString());
+  window_.reset();
+  EXPECT_EQ(Window().geometry(), place);
+
+  // Off every screen, or too small: back in the middle, at least the smallest size.
+  window_.reset();
+  Store("WindowPlace", "-30000 -30000 900 700");
+  const QSize size = Window().size();
+  EXPECT_TRUE(screen.contains(Window().geometry())) << "centred";
+  window_.reset();
+  Store("WindowPlace", "10 10 20 20");
+  EXPECT_EQ(Window().size(), Window().minimumSize());
+  EXPECT_GT(size.width(), 0);
+}
+
+TEST_F(MainWindowTest, AtItsSmallestSizeTheButtonsAndTheIntervalRowShowWhole) {
+  Show();
+  Window().resize(Window().minimumSize());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Window().size() == Window().minimumSize(); }));
+  EXPECT_LT(Window().minimumWidth(), Window().width() + 1);
+  const QRect client = Window().centralWidget()->rect();
+  for (const char* name : {"CmdDelete", "CmdEdit", "CmdAddMsg", "CmdStart", "TxtTime", "Label3"}) {
+    QWidget* control = Find<QWidget>(name);
+    const QRect in_client(control->mapTo(Window().centralWidget(), QPoint(0, 0)), control->size());
+    EXPECT_TRUE(client.contains(in_client)) << name;
+    EXPECT_TRUE(control->visibleRegion().boundingRect() == control->rect()) << name;
+  }
+  EXPECT_GT(List()->height(), 0);
+}
+
+TEST_F(MainWindowTest, WithADarkPaletteTheIntervalTextStillReadsOnTheAccent) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  QApplication::setPalette(dark);
+  const QColor text = Interval()->palette().color(QPalette::Text);
+  QApplication::setPalette(light);
+  EXPECT_GE(ContrastRatio(text, kAccent), 4.5);
+  EXPECT_LT(ContrastRatio(QColor(0x2D, 0x2D, 0x2D), kAccent), 4.5) << "the palette's own fails";
+}
+
+TEST(ContrastRatioTest, FollowsTheRelativeLuminance) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(kAccent, kAccent), 1.0);
+  EXPECT_NEAR(ContrastRatio(Qt::white, kAccent), 3.83, 0.01);
+  EXPECT_NEAR(ContrastRatio(Qt::black, kAccent), 5.49, 0.01);
+}
+
+TEST_F(MainWindowTest, TheListAndTheIntervalBoxHaveAccessibleNames) {
+  EXPECT_EQ(List()->accessibleName(), "Messages");
+  EXPECT_EQ(Interval()->accessibleName(), "Message interval in seconds");
+}
+
 // The program's own end: every event loop, the dialog's nested one included, returns.
 TEST(MainWindowEndTest, ClosingEndsTheProgramFromInsideADialog) {
   Platform platform;
@@ -647,7 +983,7 @@ TEST(MainWindowEndTest, ClosingEndsTheProgramFromInsideADialog) {
   auto& backend = Install<FakeSettingsBackend>(platform.settings);
   auto& sender = Install<fakes::FakeKeySender>(platform.key_sender);
   Install<fakes::FakeKeyState>(platform.key_state);
-  Install<fakes::FakeBoxes>(platform.boxes);
+  Install<fakes::FakeBoxes>(platform.boxes).choices = {1};  // Discard the unsaved message
   Install<fakes::FakeShell>(platform.shell);
   Install<fakes::FakeRandom>(platform.random);
   Install<fakes::FakeFiles>(platform.files);

@@ -24,8 +24,8 @@ class SettingsDialogTest : public testing::Test {
   // A first run's load, then the dialog, shown.
   void Open() {
     store_.EnsureDefaults();
-    settings_.RandomDelay = store_.ReadRandomDelay();
-    settings_.CurrentWay = store_.ReadCurrentWay();
+    settings_.random_delay_s = store_.ReadRandomDelay();
+    settings_.send_order = store_.ReadCurrentWay();
     backend_.writes.clear();
     dialog_ = std::make_unique<SettingsDialog>(
         settings_, store_, boxes_, [this] { ++show_way_calls_; }, QIcon());
@@ -45,8 +45,8 @@ class SettingsDialogTest : public testing::Test {
 
   void ExpectNothingChanged() {
     EXPECT_TRUE(backend_.writes.empty());
-    EXPECT_EQ(settings_.CurrentWay, 1);
-    EXPECT_EQ(settings_.RandomDelay, 1);
+    EXPECT_EQ(settings_.send_order, 1);
+    EXPECT_EQ(settings_.random_delay_s, 1);
     EXPECT_EQ(show_way_calls_, 0);
   }
 
@@ -115,8 +115,8 @@ TEST_F(SettingsDialogTest, SelectedOnlyWithFiveIsAppliedAndStored) {
   EXPECT_FALSE(dialog_->isVisible());
   EXPECT_EQ(backend_.entries[At("Way")], "3");
   EXPECT_EQ(backend_.entries[At("Delay")], "5");
-  EXPECT_EQ(settings_.CurrentWay, 3);
-  EXPECT_EQ(settings_.RandomDelay, 5);
+  EXPECT_EQ(settings_.send_order, 3);
+  EXPECT_EQ(settings_.random_delay_s, 5);
   EXPECT_EQ(show_way_calls_, 1);
 }
 

@@ -11,6 +11,8 @@ class QtBoxes : public Boxes {
   void ShowError(std::string_view text) override;
   std::string InputBox(std::string_view prompt, std::string_view title,
                        std::string_view default_text) override;
+  int Ask(std::string_view text, std::span<const std::string_view> captions,
+          int escape_index) override;
 };
 
 }  // namespace parleon

@@ -19,6 +19,19 @@ namespace parleon {
 namespace {
 
 const QString kQuickSaveName = QStringLiteral("quicksave.txt");
+const QString kRecoveryName = QStringLiteral("recovery.txt");
+
+// The per-user folder for state that outlives a run but is no document: XDG_STATE_HOME on Linux,
+// the local application data on Windows.
+QString StateFolder() {
+#ifdef _WIN32
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#else
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(base)) base = QDir::home().filePath(QStringLiteral(".local/state"));
+  return QDir(base).filePath(QCoreApplication::applicationName());
+#endif
+}
 
 // Tried by making a file there: permission bits and attributes do not tell (an administrator,
 // a read-only medium, access lists on Windows).
@@ -100,6 +113,12 @@ std::string QtFiles::QuickLoadPath() {
   const QString saved = QDir(SaveFolder()).filePath(kQuickSaveName);
   const QString beside = QDir(program_folder_).filePath(kQuickSaveName);
   return (!QFileInfo::exists(saved) && OwnedByUser(beside) ? beside : saved).toStdString();
+}
+
+std::string QtFiles::RecoveryPath() {
+  const QString folder = StateFolder();
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(kRecoveryName).toStdString();
 }
 
 std::optional<std::string> QtFiles::ReadAll(std::string_view path, std::size_t max_bytes) {

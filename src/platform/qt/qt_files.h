@@ -19,6 +19,7 @@ class QtFiles : public Files {
 
   std::string QuickSavePath() override;
   std::string QuickLoadPath() override;
+  std::string RecoveryPath() override;
   std::optional<std::string> ReadAll(std::string_view path, std::size_t max_bytes) override;
   bool ReplaceAll(std::string_view path, std::string_view bytes) override;
 
