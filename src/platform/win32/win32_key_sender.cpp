@@ -121,7 +121,7 @@ TypingSteps Win32KeySender::Type(std::string keys, TypingRun& run) {
       co_return;
     }
     // The target is asked once the event loop has run: on Windows the keys reach its queue only
-    // after the system has handed them to the keyboard hooks, this program's among them.
+    // after the system has passed them through the keyboard hooks, which may run on this thread.
     const std::int64_t handed_ms = system_.now_ms();
     co_yield TypingPace::kPollMs;
     if (run.closing) co_return;
