@@ -120,10 +120,14 @@ TypingSteps Win32KeySender::Type(std::string keys, TypingRun& run) {
       run.failures.push_back(kTypingRefused);
       co_return;
     }
-    pace.Handed(end - from, system_.now_ms(), system_.ask_target());
+    // The target is asked once the event loop has run: on Windows the keys reach its queue only
+    // after the system has passed them through the keyboard hooks, which may run on this thread.
+    const std::int64_t handed_ms = system_.now_ms();
+    co_yield TypingPace::kPollMs;
+    if (run.closing) co_return;
+    pace.Handed(end - from, handed_ms, system_.ask_target());
     // A stop during the wait still waits: the keys on their way arrive before the message ends.
-    for (std::optional<int> wait = TypingPace::kPollMs; wait;
-         wait = pace.Wait(system_.now_ms(), system_.target_answered())) {
+    while (const std::optional<int> wait = pace.Wait(system_.now_ms(), system_.target_answered())) {
       if (run.closing) co_return;
       co_yield *wait;
     }

@@ -7,8 +7,8 @@ namespace parleon::win32 {
 void TypingPace::Handed(std::size_t strokes, std::int64_t now_ms, bool watched) {
   handed_strokes_ = strokes;
   handed_at_ms_ = now_ms;
-  watched_ = watched;
-  if (!watched) step_strokes_ = kUnwatchedStepStrokes;
+  watched_ = watched && !gave_up_;
+  if (!watched_) step_strokes_ = kUnwatchedStepStrokes;
 }
 
 std::optional<int> TypingPace::Wait(std::int64_t now_ms, bool taken) {
@@ -23,7 +23,8 @@ std::optional<int> TypingPace::Wait(std::int64_t now_ms, bool taken) {
     return std::nullopt;
   }
   if (waited_ms >= kLongestWaitMs) {
-    step_strokes_ = kMinStepStrokes;
+    gave_up_ = true;
+    step_strokes_ = kUnwatchedStepStrokes;
     return std::nullopt;
   }
   return kPollMs;

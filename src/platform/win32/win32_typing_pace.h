@@ -23,7 +23,7 @@ class TypingPace {
   // How often the target is asked again while it is taking a step.
   static constexpr int kPollMs = 1;
   // The longest wait for a target that does not show it has taken a step (one that hangs, or
-  // never gets round to it); the next step then goes, as small as steps go.
+  // never gets round to it); the rest of the message then goes at the fixed pace.
   static constexpr std::int64_t kLongestWaitMs = 1000;
   // For a target that cannot show it (a hidden window): a fixed pace, as fast as slow targets
   // take keys.
@@ -46,6 +46,7 @@ class TypingPace {
   std::size_t handed_strokes_ = 0;
   std::int64_t handed_at_ms_ = 0;
   bool watched_ = false;
+  bool gave_up_ = false;
 };
 
 }  // namespace parleon::win32

@@ -29,9 +29,14 @@ struct FakeSystem {
                   steps.push_back(received);
                   ++calls;
                   taken = takes_at_once;
+                  injected_ms = clock.Now();
                   return accept_all ? count : 0u;
                 },
-            .ask_target = [this] { return watched; },
+            .ask_target =
+                [this] {
+                  EXPECT_GT(clock.Now(), injected_ms) << "asked before the event loop has run";
+                  return watched;
+                },
             .target_answered = [this] { return taken; },
             .now_ms = [this] { return clock.Now(); }};
   }
@@ -40,6 +45,7 @@ struct FakeSystem {
   bool watched = true;
   bool takes_at_once = true;
   bool taken = false;
+  std::int64_t injected_ms = 0;
   int calls = 0;
   std::vector<INPUT> received;
   std::vector<std::vector<INPUT>> steps;

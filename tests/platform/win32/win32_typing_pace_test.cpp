@@ -27,8 +27,8 @@ TEST(TypingPace, StepsGrowIntoAQuickTargetAndShrinkIntoASlowOne) {
     std::int64_t ms_per_stroke_x10;  // how fast the target takes keys
     std::size_t settled;             // the step size it settles at
   };
-  for (const Case c : {Case{1, TypingPace::kMaxStepStrokes}, Case{65, 10}, Case{400, 2},
-                       Case{100000, TypingPace::kMinStepStrokes}}) {
+  for (const Case c : {Case{1, TypingPace::kMaxStepStrokes}, Case{65, 10},
+                       Case{400, TypingPace::kMinStepStrokes}}) {
     SCOPED_TRACE(c.ms_per_stroke_x10);
     fakes::FakeClock clock;
     TypingPace pace;
@@ -37,8 +37,7 @@ TEST(TypingPace, StepsGrowIntoAQuickTargetAndShrinkIntoASlowOne) {
       const std::int64_t takes_ms =
           static_cast<std::int64_t>(pace.StepStrokes()) * c.ms_per_stroke_x10 / 10;
       const std::int64_t waited = RunStep(pace, clock, takes_ms);
-      EXPECT_GE(waited, std::min(takes_ms, TypingPace::kLongestWaitMs))
-          << "no step goes before the target has taken the last or the wait is over";
+      EXPECT_GE(waited, takes_ms) << "no step goes before the target has taken the last";
     }
     EXPECT_EQ(pace.StepStrokes(), c.settled);
   }
@@ -75,12 +74,17 @@ TEST(TypingPace, AShortStepGrowsNothingButMayShrink) {
   }
 }
 
-TEST(TypingPace, ATargetThatNeverShowsItIsWaitedForAtMostTheLongestWait) {
+// One wait that ran out tells that the target does not show it, or hangs: the rest of the
+// message goes at the fixed pace.
+TEST(TypingPace, ATargetThatNeverShowsItIsWaitedForOnceAtMostTheLongestWait) {
   fakes::FakeClock clock;
   TypingPace pace;
   for (int step = 0; step < 3; ++step) RunStep(pace, clock, 0);  // grown to 32
   EXPECT_EQ(RunStep(pace, clock, 1'000'000), TypingPace::kLongestWaitMs);
-  EXPECT_EQ(pace.StepStrokes(), TypingPace::kMinStepStrokes);
+  EXPECT_EQ(pace.StepStrokes(), TypingPace::kUnwatchedStepStrokes);
+  EXPECT_EQ(RunStep(pace, clock, 1'000'000),
+            static_cast<std::int64_t>(TypingPace::kUnwatchedStepStrokes) *
+                TypingPace::kUnwatchedMsPerStroke);
 }
 
 TEST(TypingPace, AnUnwatchedTargetGetsTheFixedPace) {
