@@ -9,7 +9,6 @@ a terminal has the focus.
 from __future__ import annotations
 
 import os
-import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -17,7 +16,6 @@ from pathlib import Path
 from x11_session import Session, wait_until
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
-F12_STATE = os.environ.get("PARLEON_F12_STATE", "")
 TAP_S = "0.01"
 TAPS = 8
 # Three polls: a second toggle for the same tap would have happened by then.
@@ -32,14 +30,7 @@ def tap_f12(session: Session) -> None:
 class F12TapTest(unittest.TestCase):
     def test_a_tap_between_two_reads_is_down_for_the_next_read_only(self) -> None:
         with Session() as session:
-            state = session.spawn([F12_STATE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True)
-
-            def ask() -> str:
-                state.stdin.write("?\n")
-                state.stdin.flush()
-                return state.stdout.readline().strip()
-
+            ask = session.f12_state()
             self.assertEqual(ask(), "up")
             for _ in range(3):
                 tap_f12(session)

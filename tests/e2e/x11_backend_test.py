@@ -14,10 +14,9 @@ import unittest
 from pathlib import Path
 
 from corpus import CORPUS, CORPUS_LINES, long_line
-from x11_session import Session, wait_until
+from x11_session import F12_STATE, Session, wait_until
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
-F12_STATE = os.environ.get("PARLEON_F12_STATE", "")
 QT_LINE_RECORDER = os.environ.get("PARLEON_QT_LINE_RECORDER", "")
 
 NO_DISPLAY_TEXT = ("error: Cannot type: no X display could be opened. Parleon types into the "
@@ -187,14 +186,7 @@ class FailureTest(unittest.TestCase):
 class KeyStateTest(unittest.TestCase):
     def test_f12_is_seen_whichever_key_carries_it(self) -> None:
         with Session() as session:
-            state = session.spawn([F12_STATE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True)
-
-            def ask() -> str:
-                state.stdin.write("?\n")
-                state.stdin.flush()
-                return state.stdout.readline().strip()
-
+            ask = session.f12_state()
             self.assertEqual(ask(), "up")
             session.xdotool("keydown", "F12")
             self.assertEqual(ask(), "down")

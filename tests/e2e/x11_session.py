@@ -10,11 +10,14 @@ from __future__ import annotations
 import os
 import subprocess
 import time
+from typing import Callable
 
 from recording_session import POLL_S, RecordingSession, wait_until  # noqa: F401 (shared names)
 
 # What xterm sends for F12, which the tests press while the terminal has the focus.
 F12_SEQUENCE = b"\x1b[24~"
+# Reports F12 through the program's X11 key state, one answer a line read.
+F12_STATE = os.environ.get("PARLEON_F12_STATE", "")
 
 
 class Session(RecordingSession):
@@ -37,6 +40,17 @@ class Session(RecordingSession):
 
     def xdotool(self, *args: str) -> str:
         return self.run(["xdotool", *args], text=True).stdout.strip()
+
+    def f12_state(self) -> Callable[[], str]:
+        """The program's X11 key state on this display: each call answers "down" or "up"."""
+        state = self.spawn([F12_STATE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+        def ask() -> str:
+            state.stdin.write("?\n")
+            state.stdin.flush()
+            return state.stdout.readline().strip()
+
+        return ask
 
     def open_terminal(self, chunks: bool = False) -> None:
         """Starts xterm recording each line typed into it (with chunks, every read of its keys
