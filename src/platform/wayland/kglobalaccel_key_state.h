@@ -18,7 +18,7 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
 
  public:
   // Registers F12; nullptr outside a Plasma session (XDG_CURRENT_DESKTOP), when the service is
-  // not running or does not answer within a second, or when it gives F12 to another program.
+  // not running or does not answer within a second in all, or when it gives F12 to another program.
   static std::unique_ptr<KGlobalAccelKeyState> Connect();
   ~KGlobalAccelKeyState() override;
   bool IsF12Down() override { return f12_.PollDown(); }
