@@ -62,24 +62,35 @@ class LayoutChangeTest(unittest.TestCase):
 
 
 class KillTest(unittest.TestCase):
-    def test_a_run_killed_in_the_middle_of_a_message_leaves_nothing_remapped_after_a_start(
-            self) -> None:
-        session = Session()
-        self.addCleanup(session.close)
-        session.open_terminal()
-        before = keymap(session)
+    def setUp(self) -> None:
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.session.open_terminal()
+        self.before = keymap(self.session)
         line = "".join(chr(0x4E00 + i) for i in range(20_000))
-        program = session.install_program(Path(PROGRAM), [line])
-        session.seed_settings(way=0, delay=0, interval="1")
-        process = self.start(session, program)
-        session.press_f12()
-        wait_until(lambda: keymap(session) != before, 20, "free keycodes remapped")
+        self.program = self.session.install_program(Path(PROGRAM), [line])
+        self.session.seed_settings(way=0, delay=0, interval="1")
+
+    def kill_in_the_middle_of_a_message(self) -> None:
+        process = self.start(self.session, self.program)
+        self.session.press_f12()
+        wait_until(lambda: keymap(self.session) != self.before, 20, "free keycodes remapped")
         process.send_signal(signal.SIGKILL)
         process.wait(timeout=10)
-        self.assertNotEqual(keymap(session), before, "the kill left keycodes remapped")
+        self.assertNotEqual(keymap(self.session), self.before, "the kill left keycodes remapped")
 
-        self.start(session, program)
-        self.assertEqual(keymap(session), before)
+    def test_a_run_killed_in_the_middle_of_a_message_leaves_nothing_remapped_after_a_start(
+            self) -> None:
+        self.kill_in_the_middle_of_a_message()
+        self.start(self.session, self.program)
+        self.assertEqual(keymap(self.session), self.before)
+
+    def test_what_a_killed_run_left_goes_back_with_the_next_message_that_remaps(self) -> None:
+        self.kill_in_the_middle_of_a_message()
+        path = self.session.folder / "message.txt"
+        path.write_bytes("\u00e9\u4e00{ENTER}".encode("utf-8"))
+        self.session.run([SEND_KEYS, str(path)])
+        self.assertEqual(keymap(self.session), self.before)
 
     def start(self, session: Session, program: Path) -> subprocess.Popen:
         """Starts the program and loads its quick-save file, the terminal keeping the focus."""

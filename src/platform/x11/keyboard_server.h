@@ -36,16 +36,17 @@ class KeyboardServer {
   virtual TypingModifiers SetUserModifiersAside() = 0;
   // Holds, latches and locks again what the last SetUserModifiersAside set aside.
   virtual void PutUserModifiersBack() = 0;
-  // The server's keymap as it is now, seen in the group, with the spare keycodes of `ours` that
-  // still hold what was put on them read as free; nullopt when it cannot be read.
+  // The server's keymap as it is now, seen in the group, with the spare keycodes of `ours` (and
+  // those a killed run left) that still hold what was put on them read as free; nullopt when it
+  // cannot be read.
   virtual std::optional<KeymapView> ReadKeymap(std::span<const SpareKey> ours,
                                                const TypingModifiers& modifiers) = 0;
   // Whether another client changed the keymap since it was last read or changed here.
   virtual bool KeymapChanged() = 0;
-  // In one change of the server's current keymap, empties the keycodes of `mapped` that still
-  // hold what was put on them and puts `wanted` on theirs; the keycodes changed are recorded on
-  // the display, for a later start to give back should this run be killed. False when the
-  // server refused the change.
+  // In one change of the server's current keymap, empties the keycodes of `mapped` (and those a
+  // killed run left) that still hold what was put on them and puts `wanted` on theirs; the
+  // keycodes changed are recorded on the display, for a later start to give back should this
+  // run be killed. False when the server refused the change.
   virtual bool RemapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted) = 0;
   // Queues a synthetic press or release of the key.
   virtual void SendKeyEvent(int keycode, bool press) = 0;

@@ -54,7 +54,9 @@ void Record(Display* display, std::span<const SpareKey> keys) {
                   static_cast<int>(numbers.size()));
 }
 
-std::vector<SpareKey> Recorded(Display* display) {
+}  // namespace
+
+std::vector<SpareKey> RecordedSpareKeys(Display* display) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
@@ -78,8 +80,6 @@ std::vector<SpareKey> Recorded(Display* display) {
   return keys;
 }
 
-}  // namespace
-
 Keymap FetchKeymap(Display* display) {
   Keymap keymap(
       XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd));
@@ -94,9 +94,12 @@ void ForgetSpareKeys(XkbDescRec& keymap, std::span<const SpareKey> ours) {
   }
 }
 
-bool ChangeSpareKeys(Display* display, std::span<const SpareKey> mapped,
+bool ChangeSpareKeys(Display* display, std::span<const SpareKey> ours,
                      std::span<const SpareKey> wanted) {
-  std::vector<SpareKey> either(mapped.begin(), mapped.end());
+  // What a killed run left goes back along with ours.
+  std::vector<SpareKey> mapped = RecordedSpareKeys(display);
+  mapped.insert(mapped.end(), ours.begin(), ours.end());
+  std::vector<SpareKey> either = mapped;
   either.insert(either.end(), wanted.begin(), wanted.end());
   Record(display, either);  // a kill during the change leaves nothing unrecorded
   const Keymap keymap = FetchKeymap(display);
@@ -143,10 +146,9 @@ bool ChangeSpareKeys(Display* display, std::span<const SpareKey> mapped,
 }
 
 void GiveBackRecordedSpareKeys(Display* display) {
-  const std::vector<SpareKey> recorded = Recorded(display);
-  if (recorded.empty()) return;
+  if (RecordedSpareKeys(display).empty()) return;
   XGrabServer(display);
-  ChangeSpareKeys(display, recorded, {});
+  ChangeSpareKeys(display, {}, {});
   XUngrabServer(display);
   XSync(display, False);
 }

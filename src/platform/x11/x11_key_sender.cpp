@@ -47,6 +47,31 @@ std::vector<std::optional<std::uint32_t>> MissingKeysyms(std::span<const char32_
   return missing;
 }
 
+// The strokes that type the keys of a batch, and the index of each stroke's key.
+struct BatchStrokes {
+  std::vector<Stroke> strokes;
+  std::vector<std::size_t> keys;
+};
+
+// A key needing a free keycode is left out when the batch's keysyms could not be put on them.
+BatchStrokes StrokesOf(std::span<const char32_t> keys,
+                       std::span<const std::optional<std::uint32_t>> missing,
+                       const SpareBatch& batch, const KeymapView& view, bool spares_ready) {
+  BatchStrokes strokes;
+  for (std::size_t i = 0; i < batch.end; ++i) {
+    if (!missing[i]) {
+      strokes.strokes.push_back(view.keys.at(keys[i]));
+    } else if (const auto spare = std::ranges::find(batch.keys, *missing[i], &SpareKey::keysym);
+               spares_ready && spare != batch.keys.end()) {
+      strokes.strokes.push_back({spare->keycode, view.spare_level_mods[spare->level]});
+    } else {
+      continue;
+    }
+    strokes.keys.push_back(i);
+  }
+  return strokes;
+}
+
 }  // namespace
 
 X11KeySender::X11KeySender(TimerFactory& timers, Boxes& boxes)
@@ -129,30 +154,17 @@ TypingSteps X11KeySender::TypeInBatches(const std::vector<char32_t>& keys,
       mapped_.assign(wanted.begin(), wanted.end());
       if (run.stopped) break;
     }
-    std::vector<Stroke> strokes;
-    std::vector<std::size_t> stroke_keys;  // each stroke's index in `keys`
-    for (std::size_t i = 0; i < batch.end; ++i) {
-      const auto spare = missing[i] ? std::ranges::find(batch.keys, *missing[i], &SpareKey::keysym)
-                                    : batch.keys.end();
-      if (!missing[i]) {
-        strokes.push_back(view->keys.at(rest[i]));
-      } else if (spares_ready && spare != batch.keys.end()) {
-        strokes.push_back({spare->keycode, view->spare_level_mods[spare->level]});
-      } else {
-        continue;
-      }
-      stroke_keys.push_back(begin + i);
-    }
+    const BatchStrokes strokes = StrokesOf(rest, missing, batch, *view, spares_ready);
     std::size_t next = begin + batch.end;
-    for (std::size_t from = 0; from < strokes.size() && !run.stopped; from += kStrokesPerStep) {
+    for (std::size_t from = 0; from < strokes.strokes.size(); from += kStrokesPerStep) {
       if (from > 0) co_yield kBetweenStepsMs;
       if (run.stopped) break;
       if (from > 0 && server_->KeymapChanged()) {
-        next = stroke_keys[from];
+        next = begin + strokes.keys[from];
         break;
       }
-      const std::size_t count = std::min(kStrokesPerStep, strokes.size() - from);
-      Press(std::span(strokes).subspan(from, count), view->modifier_keys);
+      const std::size_t count = std::min(kStrokesPerStep, strokes.strokes.size() - from);
+      Press(std::span(strokes.strokes).subspan(from, count), view->modifier_keys);
       typed += count;
       caught_up = false;
     }

@@ -182,7 +182,10 @@ std::optional<KeymapView> XKeyboardServer::ReadKeymap(std::span<const SpareKey> 
   TakeNotifications();  // what they told is in the keymap read now
   const Keymap keymap = FetchKeymap(display_);
   if (!keymap) return std::nullopt;
-  ForgetSpareKeys(*keymap, ours);
+  // What a killed run left is free too: the next change gives it back.
+  std::vector<SpareKey> free_keys = RecordedSpareKeys(display_);
+  free_keys.insert(free_keys.end(), ours.begin(), ours.end());
+  ForgetSpareKeys(*keymap, free_keys);
   return ViewKeymap(*keymap, modifiers.group, modifiers.active);
 }
 
