@@ -2,8 +2,9 @@
 with a session bus of its own, X clients through its Xwayland, and the remote-desktop portal
 as the user's hands.
 
-kwin must not run as root, so the bus, the compositor and every client of the session run as
-the user nobody, with a runtime folder of their own (mode 0700). The packaged kwin_wayland
+kwin must not run as root, so under root the bus, the compositor and every client of the session
+run as the user nobody; the session's folder, its runtime folder (mode 0700) among them, is
+theirs. The packaged kwin_wayland
 carries a file capability that a container may not grant; a plain copy of it, which drops the
 capability, runs. close() ends every process the session started and removes its folders.
 """
@@ -26,9 +27,10 @@ KEY_CODES = {"F12": 88, "Control_L": 29, "o": 24, "Return": 28}  # evdev key cod
 class KwinSession(RecordingSession):
     def __init__(self) -> None:
         super().__init__()
-        self.nobody = pwd.getpwnam("nobody")
+        # Whom the session runs as: nobody under root, else the user running the test.
+        self.user = pwd.getpwnam("nobody") if os.geteuid() == 0 else pwd.getpwuid(os.geteuid())
         try:
-            self.share_folder_with_nobody()
+            self.hand_folder_to_user()
             runtime = self.folder / "runtime"
             self.env.update(HOME=str(self.folder), XDG_CURRENT_DESKTOP="KDE",
                             KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5",
@@ -50,15 +52,15 @@ class KwinSession(RecordingSession):
             self.close()
             raise
 
-    def share_folder_with_nobody(self) -> None:
+    def hand_folder_to_user(self) -> None:
         for path in [self.folder, *self.folder.rglob("*")]:
-            os.chown(path, self.nobody.pw_uid, self.nobody.pw_gid)
+            os.chown(path, self.user.pw_uid, self.user.pw_gid)
 
     def start_kwin(self) -> None:
         binary = self.folder / "bin" / "kwin_wayland"
         binary.parent.mkdir()
         shutil.copy(shutil.which("kwin_wayland"), binary)
-        self.share_folder_with_nobody()
+        self.hand_folder_to_user()
         # kwin runs the command line given once its Xwayland is up, with that display's variables.
         x_file = self.folder / "x-environment"
         script = self.folder / "x-environment.sh"
@@ -71,16 +73,18 @@ class KwinSession(RecordingSession):
         self.env.update(DISPLAY=display, XAUTHORITY=authority)
 
     def spawn(self, command: list[str], **options) -> subprocess.Popen:
-        """Starts the command as the user nobody, in this session."""
+        """Starts the command as the session's user, in this session."""
         options.setdefault("env", self.env)
-        return super().spawn(self.as_nobody(command), **options)
+        return super().spawn(self.as_user(command), **options)
 
     def run(self, command: list[str], **options) -> subprocess.CompletedProcess:
         options.setdefault("env", self.env)
-        return super().run(self.as_nobody(command), **options)
+        return super().run(self.as_user(command), **options)
 
-    def as_nobody(self, command: list[str]) -> list[str]:
-        return ["setpriv", f"--reuid={self.nobody.pw_uid}", f"--regid={self.nobody.pw_gid}",
+    def as_user(self, command: list[str]) -> list[str]:
+        if self.user.pw_uid == os.geteuid():
+            return command
+        return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
                 "--init-groups", *command]
 
     def key(self, action: str, name: str) -> None:
@@ -96,16 +100,16 @@ class KwinSession(RecordingSession):
 
     def install_program(self, program: Path, messages: list[str]) -> Path:
         copy = super().install_program(program, messages)
-        self.share_folder_with_nobody()
+        self.hand_folder_to_user()
         return copy
 
     def seed_settings(self, way: int, delay: int, interval: str) -> None:
         super().seed_settings(way, delay, interval)
-        self.share_folder_with_nobody()
+        self.hand_folder_to_user()
 
     def mark_desktop_notice_shown(self) -> None:
         """Keeps the first start's notice about this desktop from taking the focus."""
         marker = self.folder / "config" / "parleon" / "desktop-notice-shown"
         marker.parent.mkdir()
         marker.touch()
-        self.share_folder_with_nobody()
+        self.hand_folder_to_user()

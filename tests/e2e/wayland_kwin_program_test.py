@@ -31,7 +31,7 @@ class KwinProgramTest(unittest.TestCase):
         self.session.mark_desktop_notice_shown()
 
     def shortcut_registered(self) -> bool:
-        answer = subprocess.run(self.session.as_nobody(
+        answer = subprocess.run(self.session.as_user(
             ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
              "/component/parleon", "--method", "org.kde.kglobalaccel.Component.shortcutNames"]),
             env=self.session.env, capture_output=True, text=True, timeout=10)
