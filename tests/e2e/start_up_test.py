@@ -75,12 +75,12 @@ class StartUpTest(unittest.TestCase):
         session.xdotool("keydown", "shift", "a")
         self.assertNotEqual(keyboard.keys_down(), [], "nothing was left down to release")
 
-        self.start(session, program)
+        session.start_program(program)
         self.assertEqual(keyboard.keys_down(), [])
 
     def test_a_termination_signal_in_the_middle_of_a_message_leaves_no_key_down(self) -> None:
         session, keyboard, program = self.long_message_session()
-        process = self.start(session, program)
+        process = session.start_program(program)
         session.press_f12()
         wait_until(lambda: keyboard.keys_down() != [], 20, "a key held while typing")
         process.send_signal(signal.SIGTERM)
@@ -98,12 +98,6 @@ class StartUpTest(unittest.TestCase):
         program = session.install_program(Path(PROGRAM), ["A" * 200_000])
         session.seed_settings(way=0, delay=0, interval="1")
         return session, keyboard, program
-
-    def start(self, session: Session, program: Path) -> subprocess.Popen:
-        """Starts the program and loads its quick-save file, the terminal keeping the focus."""
-        process = session.spawn([str(program)], cwd=session.folder)
-        session.load_quick_save(session.program_window(process))
-        return process
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ class KillTest(unittest.TestCase):
         self.session.seed_settings(way=0, delay=0, interval="1")
 
     def kill_in_the_middle_of_a_message(self) -> None:
-        process = self.start(self.session, self.program)
+        process = self.session.start_program(self.program)
         self.session.press_f12()
         wait_until(lambda: keymap(self.session) != self.before, 20, "free keycodes remapped")
         process.send_signal(signal.SIGKILL)
@@ -82,7 +82,7 @@ class KillTest(unittest.TestCase):
     def test_a_run_killed_in_the_middle_of_a_message_leaves_nothing_remapped_after_a_start(
             self) -> None:
         self.kill_in_the_middle_of_a_message()
-        self.start(self.session, self.program)
+        self.session.start_program(self.program)
         self.assertEqual(keymap(self.session), self.before)
 
     def test_what_a_killed_run_left_goes_back_with_the_next_message_that_remaps(self) -> None:
@@ -91,12 +91,6 @@ class KillTest(unittest.TestCase):
         path.write_bytes("\u00e9\u4e00{ENTER}".encode("utf-8"))
         self.session.run([SEND_KEYS, str(path)])
         self.assertEqual(keymap(self.session), self.before)
-
-    def start(self, session: Session, program: Path) -> subprocess.Popen:
-        """Starts the program and loads its quick-save file, the terminal keeping the focus."""
-        process = session.spawn([str(program)], cwd=session.folder)
-        session.load_quick_save(session.program_window(process))
-        return process
 
 
 if __name__ == "__main__":

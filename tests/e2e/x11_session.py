@@ -10,6 +10,7 @@ from __future__ import annotations
 import os
 import subprocess
 import time
+from pathlib import Path
 from typing import Callable
 
 from recording_session import POLL_S, RecordingSession, wait_until  # noqa: F401 (shared names)
@@ -81,6 +82,12 @@ class Session(RecordingSession):
         self.focus(window)
         self.xdotool("key", "ctrl+o")
         self.focus(self.target_window)
+
+    def start_program(self, program: Path) -> subprocess.Popen:
+        """Starts the program and loads its quick-save file, the target keeping the focus."""
+        process = self.spawn([str(program)], cwd=self.folder)
+        self.load_quick_save(self.program_window(process))
+        return process
 
     def press_f12(self, hold_s: float = POLL_S) -> None:
         self.xdotool("keydown", "F12")
