@@ -10,7 +10,7 @@
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
-#include "platform/x11/stuck_keys.h"
+#include "platform/x11/killed_run.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
 
@@ -85,7 +85,7 @@ void ChooseBackend(Platform& platform) {
 
 Platform MakePlatform() {
   Platform platform = MakeSharedServices();
-  x11::ReleaseStuckKeys();  // left down by an earlier run that was killed while typing
+  x11::UndoWhatAKilledRunLeft();  // keys held and keycodes remapped by a run killed while typing
   ChooseBackend(platform);
   platform.code_page = std::make_unique<Utf8CodePage>();
   platform.shell = std::make_unique<QtShell>();

@@ -1,4 +1,4 @@
-#include "platform/x11/stuck_keys.h"
+#include "platform/x11/killed_run.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -10,7 +10,7 @@
 
 namespace parleon::x11 {
 
-void ReleaseStuckKeys() {
+void UndoWhatAKilledRunLeft() {
   XConnection connection;
   Display* display = connection.display();
   if (display == nullptr) return;

@@ -8,6 +8,6 @@ namespace parleon::x11 {
 // server takes a release only from the device that pressed the key. Also empties the free
 // keycodes such a run left carrying a message's characters, where they still do (it records
 // them on the display). Does nothing without a display or XTEST.
-void ReleaseStuckKeys();
+void UndoWhatAKilledRunLeft();
 
 }  // namespace parleon::x11
