@@ -163,7 +163,7 @@ void SendController::FocusChanged() {
 
 void SendController::HotkeyPoll() {
   if (toggling_) return;
-  if (key_state_.IsF12Down()) {
+  if (key_state_.IsHotkeyDown()) {
     f12_latched_ = true;
     return;
   }

@@ -21,7 +21,8 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
   // not running or does not answer within a second in all, or when it gives F12 to another program.
   static std::unique_ptr<KGlobalAccelKeyState> Connect();
   ~KGlobalAccelKeyState() override;
-  bool IsF12Down() override { return f12_.PollDown(); }
+  bool SetHotkey(const Hotkey& hotkey) override { return hotkey == Hotkey{}; }
+  bool IsHotkeyDown() override { return f12_.PollDown(); }
 
  private slots:
   void Pressed(const QString& component, const QString& action, qlonglong timestamp);

@@ -70,7 +70,7 @@ SwayKeyState::~SwayKeyState() {
   LastAnswered(deadline);
 }
 
-bool SwayKeyState::IsF12Down() { return f12_.PollDown(); }
+bool SwayKeyState::IsHotkeyDown() { return f12_.PollDown(); }
 
 void SwayKeyState::ReadEvents() {
   reader_.Append(socket_.readAll().toStdString());

@@ -26,7 +26,8 @@ class SwayKeyState : public KeyState {
   static std::unique_ptr<SwayKeyState> Connect(std::function<void()> lost);
   // Gives F12 back, waiting at most half a second for the compositor.
   ~SwayKeyState() override;
-  bool IsF12Down() override;
+  bool SetHotkey(const Hotkey& hotkey) override { return hotkey == Hotkey{}; }
+  bool IsHotkeyDown() override;
 
  private:
   explicit SwayKeyState(std::function<void()> lost);
