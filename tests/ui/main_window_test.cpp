@@ -191,6 +191,27 @@ TEST_F(MainWindowTest, LoadsTheStoredValues) {
   EXPECT_TRUE(backend_.writes.empty());
 }
 
+TEST_F(MainWindowTest, TheStoredStartStopKeyIsWatchedAndNamedAtLoad) {
+  const struct {
+    const char* stored;
+    Hotkey watched;
+    const char* caption;
+  } cases[] = {
+      {"Ctrl+F9", {HotkeyKey::kF9, true}, "Start (Ctrl+F9)"},
+      {"", Hotkey{}, "Start (F12)"},
+      {"F99", Hotkey{}, "Start (F12)"},
+  };
+  for (const auto& c : cases) {
+    Store("StartStopKey", c.stored);
+    key_state_.hotkey = Hotkey{};
+    Show();
+    EXPECT_EQ(key_state_.hotkey, c.watched) << c.stored;
+    EXPECT_EQ(Button("CmdStart")->text().toStdString(), c.caption);
+    EXPECT_EQ(Stored("StartStopKey"), c.stored) << "the load writes no key";
+    window_.reset();
+  }
+}
+
 TEST_F(MainWindowTest, IntervalBoxTakesFourTypedCharacters) {
   Show();
   Interval()->setFocus();
