@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace parleon::wayland {
 namespace {
@@ -36,11 +38,52 @@ std::optional<IpcEvent> ReadBinding(const QJsonObject& event) {
 
 IpcFrame NoMessage(IpcFrame::Kind kind) { return {kind, {}, 0}; }
 
+// The key's keysym name, as xkbcommon reads it.
+std::string KeysymName(HotkeyKey key) {
+  if (const std::optional<int> index = FunctionKeyIndex(key))
+    return "F" + std::to_string(*index + 1);
+  if (const std::optional<int> index = KeypadDigitIndex(key)) return "KP_" + std::to_string(*index);
+  switch (key) {
+    case HotkeyKey::kPause:
+      return "Pause";
+    case HotkeyKey::kScrollLock:
+      return "Scroll_Lock";
+    case HotkeyKey::kInsert:
+      return "Insert";
+    case HotkeyKey::kKeypadDecimal:
+      return "KP_Decimal";
+    case HotkeyKey::kKeypadAdd:
+      return "KP_Add";
+    case HotkeyKey::kKeypadSubtract:
+      return "KP_Subtract";
+    case HotkeyKey::kKeypadMultiply:
+      return "KP_Multiply";
+    case HotkeyKey::kKeypadDivide:
+      return "KP_Divide";
+    default:
+      return "F12";
+  }
+}
+
 }  // namespace
 
-std::string BindF12Command() {
-  return "bindsym --no-repeat F12 " + std::string(kF12PressCommand) + "; bindsym --release F12 " +
-         std::string(kF12ReleaseCommand);
+std::string SwayKeyName(const Hotkey& hotkey) {
+  std::string name;
+  if (hotkey.ctrl) name += "Ctrl+";
+  if (hotkey.alt) name += "Alt+";
+  if (hotkey.shift) name += "Shift+";
+  return name + KeysymName(hotkey.key);
+}
+
+std::string UnbindCommand(const Hotkey& hotkey) {
+  const std::string key = SwayKeyName(hotkey);
+  return "unbindsym " + key + "; unbindsym --release " + key;
+}
+
+std::string BindCommand(const Hotkey& hotkey) {
+  const std::string key = SwayKeyName(hotkey);
+  return "bindsym --no-repeat " + key + " " + std::string(kF12PressCommand) +
+         "; bindsym --release " + key + " " + std::string(kF12ReleaseCommand);
 }
 
 std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload) {
