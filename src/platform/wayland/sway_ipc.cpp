@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/common/hotkey_keysym.h"
+
 namespace parleon::wayland {
 namespace {
 
@@ -38,33 +40,6 @@ std::optional<IpcEvent> ReadBinding(const QJsonObject& event) {
 
 IpcFrame NoMessage(IpcFrame::Kind kind) { return {kind, {}, 0}; }
 
-// The key's keysym name, as xkbcommon reads it.
-std::string KeysymName(HotkeyKey key) {
-  if (const std::optional<int> index = FunctionKeyIndex(key))
-    return "F" + std::to_string(*index + 1);
-  if (const std::optional<int> index = KeypadDigitIndex(key)) return "KP_" + std::to_string(*index);
-  switch (key) {
-    case HotkeyKey::kPause:
-      return "Pause";
-    case HotkeyKey::kScrollLock:
-      return "Scroll_Lock";
-    case HotkeyKey::kInsert:
-      return "Insert";
-    case HotkeyKey::kKeypadDecimal:
-      return "KP_Decimal";
-    case HotkeyKey::kKeypadAdd:
-      return "KP_Add";
-    case HotkeyKey::kKeypadSubtract:
-      return "KP_Subtract";
-    case HotkeyKey::kKeypadMultiply:
-      return "KP_Multiply";
-    case HotkeyKey::kKeypadDivide:
-      return "KP_Divide";
-    default:
-      return "F12";
-  }
-}
-
 }  // namespace
 
 std::string SwayKeyName(const Hotkey& hotkey) {
@@ -72,7 +47,7 @@ std::string SwayKeyName(const Hotkey& hotkey) {
   if (hotkey.ctrl) name += "Ctrl+";
   if (hotkey.alt) name += "Alt+";
   if (hotkey.shift) name += "Shift+";
-  return name + KeysymName(hotkey.key);
+  return name + HotkeyKeysymName(hotkey.key);
 }
 
 std::string UnbindCommand(const Hotkey& hotkey) {

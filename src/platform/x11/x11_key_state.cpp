@@ -12,37 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/hotkey_keysym.h"
 #include "platform/common/latched_key.h"
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/x_connection.h"
 
 namespace parleon::x11 {
 namespace {
-
-KeySym KeysymOf(HotkeyKey key) {
-  if (const std::optional<int> index = FunctionKeyIndex(key)) return XK_F1 + *index;
-  if (const std::optional<int> index = KeypadDigitIndex(key)) return XK_KP_0 + *index;
-  switch (key) {
-    case HotkeyKey::kPause:
-      return XK_Pause;
-    case HotkeyKey::kScrollLock:
-      return XK_Scroll_Lock;
-    case HotkeyKey::kInsert:
-      return XK_Insert;
-    case HotkeyKey::kKeypadDecimal:
-      return XK_KP_Decimal;
-    case HotkeyKey::kKeypadAdd:
-      return XK_KP_Add;
-    case HotkeyKey::kKeypadSubtract:
-      return XK_KP_Subtract;
-    case HotkeyKey::kKeypadMultiply:
-      return XK_KP_Multiply;
-    case HotkeyKey::kKeypadDivide:
-      return XK_KP_Divide;
-    default:
-      return NoSymbol;
-  }
-}
 
 // The keysyms of the keys that give each modifier the hotkey may ask for.
 constexpr std::array<KeySym, 2> kCtrlKeysyms = {XK_Control_L, XK_Control_R};
@@ -163,7 +139,7 @@ class X11KeyState::Watch {
   void LookUpKeys() {
     XkbDescPtr keymap = XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd);
     if (keymap == nullptr) return;
-    key_keycodes_ = KeycodesOf(*keymap, KeysymOf(hotkey_.key));
+    key_keycodes_ = KeycodesOf(*keymap, XStringToKeysym(HotkeyKeysymName(hotkey_.key).c_str()));
     ctrl_keycodes_ = KeycodesOfAny(*keymap, kCtrlKeysyms);
     alt_keycodes_ = KeycodesOfAny(*keymap, kAltKeysyms);
     shift_keycodes_ = KeycodesOfAny(*keymap, kShiftKeysyms);
