@@ -30,6 +30,7 @@ class NullKeySender : public KeySender {
   void Stop() override {}
   bool Typing() const override { return false; }
   void SetIdleHandler(std::function<void()>) override {}
+  void SetPauseCheck(std::function<bool()>) override {}
 };
 
 std::string MessageText(int index) {
