@@ -11,6 +11,7 @@
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
 #include "platform/x11/killed_run.h"
+#include "platform/x11/x11_focus_watch.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
 
@@ -67,6 +68,7 @@ void ChooseBackend(Platform& platform) {
   if (QGuiApplication::platformName() != "wayland") {
     platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
     f12 = std::make_unique<x11::X11KeyState>();
+    platform.focus_watch = std::make_unique<x11::X11FocusWatch>(true);
   } else {
     if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
       platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
@@ -76,6 +78,8 @@ void ChooseBackend(Platform& platform) {
       tell(kNoVirtualKeyboardText);
     }
     f12 = WaylandF12(tell, *platform.boxes);
+    // Xwayland names its own windows only; without it no window is named.
+    platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
   }
   platform.key_state = std::move(f12);  // main() adds the toggle command's presses
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));
