@@ -43,10 +43,13 @@ std::string ToggleNotice(bool heard_in_x11_windows) {
 // F12 in a Wayland session: through sway's IPC or KDE's shortcut service, in every window; else
 // through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle" bound to
 // a shortcut of the desktop's for every window.
-std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes) {
+// sway's IPC names the focused window too.
+std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes,
+                                     std::unique_ptr<FocusWatch>& focus_watch) {
   // sway's IPC can also be lost while running; F12 is then what it is without sway.
-  if (std::unique_ptr<KeyState> sway = wayland::SwayKeyState::Connect(
+  if (std::unique_ptr<wayland::SwayKeyState> sway = wayland::SwayKeyState::Connect(
           [&boxes] { ShowDesktopNoticeOnce(boxes, ToggleNotice(false)); })) {
+    focus_watch = sway->WatchFocus();
     return sway;
   }
   if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
@@ -77,9 +80,9 @@ void ChooseBackend(Platform& platform) {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);
     }
-    f12 = WaylandF12(tell, *platform.boxes);
-    // Xwayland names its own windows only; without it no window is named.
-    platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
+    f12 = WaylandF12(tell, *platform.boxes, platform.focus_watch);
+    // Elsewhere Xwayland names its own windows only; without it no window is named.
+    if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
   }
   platform.key_state = std::move(f12);  // main() adds the toggle command's presses
   ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));

@@ -19,6 +19,7 @@ namespace parleon {
 struct Platform {
   std::unique_ptr<KeySender> key_sender;
   std::unique_ptr<KeyState> key_state;
+  // May lean on key_state (sway's IPC tells both), so it comes after it and goes before it.
   std::unique_ptr<FocusWatch> focus_watch;
   std::unique_ptr<TimerFactory> timers;
   std::unique_ptr<SettingsBackend> settings;
