@@ -71,7 +71,9 @@ void ChooseBackend(Platform& platform) {
   if (QGuiApplication::platformName() != "wayland") {
     platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
     f12 = std::make_unique<x11::X11KeyState>();
-    platform.focus_watch = std::make_unique<x11::X11FocusWatch>(true);
+    // Run through Xwayland (QT_QPA_PLATFORM=xcb), the X server holds only the X11 windows.
+    platform.focus_watch =
+        std::make_unique<x11::X11FocusWatch>(!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
   } else {
     if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
       platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
