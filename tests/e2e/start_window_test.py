@@ -1,7 +1,8 @@
 """Sending kept to its start window under a real X server with a window manager (openbox, which
 keeps _NET_ACTIVE_WINDOW): with "Type Only Into the Start Window" stored on, sending started by
 F12 in terminal A types nothing into terminal B while B has the focus, goes on in A once A has it
-again, and stops, saying so in one box, when A closes.
+again, and stops, saying so in one box, when A closes; after the Start button, the window that
+takes the focus once the program has minimised is the one kept to.
 
 PARLEON_PROGRAM names the program; xdotool moves the focus and presses F12.
 """
@@ -85,8 +86,20 @@ class TwoTerminals:
 class StartWindowTest(unittest.TestCase):
     def test_b_gets_nothing_a_gets_the_rest_and_closing_a_stops(self) -> None:
         terminals = TwoTerminals(self)
-        session = terminals.session
-        session.press_f12()
+        terminals.session.press_f12()
+        self.expect_only_a_gets_lines(terminals)
+        self.expect_closing_a_stops(terminals)
+
+    def test_after_the_start_button_the_window_focused_next_is_the_start_window(self) -> None:
+        terminals = TwoTerminals(self)
+        terminals.activate(terminals.window)
+        terminals.session.xdotool("key", "Tab", "space")  # from the list to the Start button
+        # The window manager gives the focus back to A once the program has minimised.
+        wait_until(lambda: terminals.session.xdotool("getactivewindow") == terminals.a_window, 5,
+                   "A to have the focus")
+        self.expect_only_a_gets_lines(terminals)
+
+    def expect_only_a_gets_lines(self, terminals: TwoTerminals) -> None:
         wait_until(lambda: terminals.caption() == "Parleon - Started", 5, "the start")
         wait_until(lambda: len(terminals.typed_in_a()) >= 2, 10, "two lines in A")
 
@@ -94,8 +107,7 @@ class StartWindowTest(unittest.TestCase):
         before = len(terminals.typed_in_a())
         time.sleep(AWAY_S)
         # A line already under way when B took the focus may still end in A.
-        typed_away = len(terminals.typed_in_a()) - before
-        self.assertLessEqual(typed_away, 1)
+        self.assertLessEqual(len(terminals.typed_in_a()) - before, 1)
         self.assertEqual(terminals.typed_in_b(), [], "nothing is typed into B")
         self.assertEqual(terminals.caption(), "Parleon - Started")
 
@@ -105,6 +117,7 @@ class StartWindowTest(unittest.TestCase):
         typed = terminals.typed_in_a()
         self.assertEqual(typed, MESSAGES[:len(typed)], "in order, none lost or cut")
 
+    def expect_closing_a_stops(self, terminals: TwoTerminals) -> None:
         terminals.a_process.terminate()
         terminals.a_process.wait(timeout=5)
         wait_until(lambda: terminals.caption() == "Parleon - Stopped", 5, "the stop")
