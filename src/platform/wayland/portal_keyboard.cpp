@@ -1,0 +1,204 @@
+#include "platform/wayland/portal_keyboard.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+namespace parleon::wayland {
+namespace {
+
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+constexpr uint kKeyboardDevice = 1;
+
+constexpr int kOfferedTimeoutMs = 1000;
+// The portal answers these at once; Start may wait for the user's answer to a question.
+constexpr int kSetupDeadlineMs = 5000;
+constexpr int kStartDeadlineMs = 120000;
+constexpr int kKeyDeadlineMs = 2000;
+// Shift presses and releases before the first key, and the time between them.
+constexpr int kWarmUps = 3;
+constexpr int kWarmUpPaceMs = 100;
+constexpr std::uint32_t kShiftKeysym = 0xffe1;
+
+QDBusMessage PortalCall(const QString& method, const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kRemoteDesktop, method);
+  call.setArguments(arguments);
+  return call;
+}
+
+// Where the portal puts the request of this token: known before the call, so that no Response
+// can come before we listen for it.
+QString RequestPath(const QString& token) {
+  QString sender = QDBusConnection::sessionBus().baseService().mid(1);
+  sender.replace(u'.', u'_');
+  return kPortalPath + QStringLiteral("/request/") + sender + u'/' + token;
+}
+
+}  // namespace
+
+bool PortalKeyboard::Offered() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kPortal, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get.setArguments({kRemoteDesktop, QStringLiteral("AvailableDeviceTypes")});
+  const QDBusMessage reply = bus.call(get, QDBus::Block, kOfferedTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return false;
+  const uint types = reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+  return (types & kKeyboardDevice) != 0;
+}
+
+PortalKeyboard::PortalKeyboard() {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &PortalKeyboard::Tick);
+}
+
+PortalKeyboard::~PortalKeyboard() { CloseSession(); }
+
+KeysymKeyboard::Readiness PortalKeyboard::Ready() {
+  if (stage_ == Stage::kNotStarted) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+      stage_ = Stage::kFailed;
+    } else {
+      stage_ = Stage::kCreating;
+      Ask(QStringLiteral("CreateSession"), {},
+          {{QStringLiteral("session_handle_token"), QStringLiteral("parleon")}}, kSetupDeadlineMs);
+    }
+  }
+  if (stage_ == Stage::kReady) return Readiness::kReady;
+  return stage_ == Stage::kFailed ? Readiness::kFailed : Readiness::kStarting;
+}
+
+bool PortalKeyboard::Send(KeysymEvent event) {
+  if (stage_ != Stage::kReady) return false;
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
+      PortalCall(QStringLiteral("NotifyKeyboardKeysym"),
+                 {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(),
+                  static_cast<int>(event.keysym), event.pressed ? 1U : 0U}),
+      kKeyDeadlineMs);
+  ++unanswered_;
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+    --unanswered_;
+    if (done->isError()) Fail();
+    done->deleteLater();
+  });
+  return true;
+}
+
+// Calls a method that answers through a Request object, whose Response moves the start on.
+void PortalKeyboard::Ask(const QString& method, QVariantList arguments, QVariantMap options,
+                         int deadline_ms) {
+  const QString token = QStringLiteral("parleon%1").arg(++tokens_);
+  options.insert(QStringLiteral("handle_token"), token);
+  ListenForResponse(RequestPath(token));
+  arguments.append(options);
+  timer_.start(deadline_ms);
+  const QDBusPendingCall call =
+      QDBusConnection::sessionBus().asyncCall(PortalCall(method, arguments), kSetupDeadlineMs);
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalKeyboard::Asked);
+}
+
+void PortalKeyboard::Asked(QDBusPendingCallWatcher* watcher) {
+  watcher->deleteLater();
+  const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+  if (reply.isError()) {
+    Fail();
+    return;
+  }
+  // A portal older than request tokens puts the request elsewhere.
+  if (reply.value().path() != request_path_) ListenForResponse(reply.value().path());
+}
+
+void PortalKeyboard::ListenForResponse(const QString& request_path) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!request_path_.isEmpty()) {
+    bus.disconnect(kPortal, request_path_, kRequest, QStringLiteral("Response"), this,
+                   SLOT(Responded(uint, QVariantMap)));
+  }
+  request_path_ = request_path;
+  bus.connect(kPortal, request_path_, kRequest, QStringLiteral("Response"), this,
+              SLOT(Responded(uint, QVariantMap)));
+}
+
+void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
+  if (code != 0) {
+    Fail();
+    return;
+  }
+  switch (stage_) {
+    case Stage::kCreating:
+      session_ = results.value(QStringLiteral("session_handle")).toString();
+      QDBusConnection::sessionBus().connect(kPortal, session_, kSession, QStringLiteral("Closed"),
+                                            this, SLOT(Closed()));
+      stage_ = Stage::kSelecting;
+      Ask(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(session_))},
+          {{QStringLiteral("types"), kKeyboardDevice}}, kSetupDeadlineMs);
+      break;
+    case Stage::kSelecting:
+      stage_ = Stage::kStarting;
+      Ask(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(session_)), QString()}, {},
+          kStartDeadlineMs);
+      break;
+    case Stage::kStarting:
+      if ((results.value(QStringLiteral("devices")).toUInt() & kKeyboardDevice) == 0) {
+        Fail();
+        return;
+      }
+      stage_ = Stage::kWarming;
+      warm_ups_left_ = kWarmUps;
+      WarmUp();
+      break;
+    default:
+      break;
+  }
+}
+
+// A Shift press and release: types nothing, and wakes the new session up.
+void PortalKeyboard::WarmUp() {
+  for (const bool pressed : {true, false}) {
+    QDBusConnection::sessionBus().send(
+        PortalCall(QStringLiteral("NotifyKeyboardKeysym"),
+                   {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(),
+                    static_cast<int>(kShiftKeysym), pressed ? 1U : 0U}));
+  }
+  --warm_ups_left_;
+  timer_.start(kWarmUpPaceMs);
+}
+
+void PortalKeyboard::Tick() {
+  if (stage_ != Stage::kWarming) {
+    Fail();  // the stage's deadline passed
+  } else if (warm_ups_left_ > 0) {
+    WarmUp();
+  } else {
+    stage_ = Stage::kReady;
+  }
+}
+
+void PortalKeyboard::Closed() { Fail(); }
+
+void PortalKeyboard::Fail() {
+  if (stage_ == Stage::kFailed) return;
+  stage_ = Stage::kFailed;
+  timer_.stop();
+  CloseSession();
+}
+
+void PortalKeyboard::CloseSession() {
+  if (session_.isEmpty()) return;
+  QDBusConnection::sessionBus().send(
+      QDBusMessage::createMethodCall(kPortal, session_, kSession, QStringLiteral("Close")));
+  session_.clear();
+}
+
+}  // namespace parleon::wayland
