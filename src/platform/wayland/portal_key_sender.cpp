@@ -15,11 +15,12 @@ constexpr std::string_view kPortalFailedText =
 
 // While the session starts (on some desktops the user is asked first).
 constexpr int kStartPollMs = 10;
-// Events sent in one go (pairs, so no key stays held across a wait), and the pause after them.
-constexpr std::size_t kEventsPerStep = 4;
+// One character's press and release in one go, then a pause. kwin's portal loses Shift (it stays
+// down) when a character's press and release come apart, and drops keys sent in a stream.
+constexpr std::size_t kEventsPerStep = 2;
 constexpr int kPauseBetweenStepsMs = 2;
-// Sent and not yet answered: no more before the portal catches up.
-constexpr std::size_t kMostUnanswered = 32;
+// Sent and not yet answered: the next character waits until the portal has answered all.
+constexpr std::size_t kMostUnanswered = 0;
 constexpr int kAnswerPollMs = 1;
 
 }  // namespace

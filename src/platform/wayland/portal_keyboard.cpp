@@ -25,7 +25,7 @@ constexpr int kKeyDeadlineMs = 2000;
 // Shift presses and releases before the first key, and the time between them.
 constexpr int kWarmUps = 3;
 constexpr int kWarmUpPaceMs = 100;
-constexpr std::uint32_t kShiftKeysym = 0xffe1;
+constexpr int kShiftKeycode = 42;  // evdev
 
 QDBusMessage PortalCall(const QString& method, const QVariantList& arguments) {
   QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kRemoteDesktop, method);
@@ -163,13 +163,14 @@ void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
   }
 }
 
-// A Shift press and release: types nothing, and wakes the new session up.
+// A press and release of the left Shift by its key code, which needs no keymap: types nothing,
+// and wakes the new session up.
 void PortalKeyboard::WarmUp() {
   for (const bool pressed : {true, false}) {
     QDBusConnection::sessionBus().send(
-        PortalCall(QStringLiteral("NotifyKeyboardKeysym"),
-                   {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(),
-                    static_cast<int>(kShiftKeysym), pressed ? 1U : 0U}));
+        PortalCall(QStringLiteral("NotifyKeyboardKeycode"),
+                   {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(), kShiftKeycode,
+                    pressed ? 1U : 0U}));
   }
   --warm_ups_left_;
   timer_.start(kWarmUpPaceMs);

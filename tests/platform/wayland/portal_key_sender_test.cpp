@@ -84,7 +84,7 @@ TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseAtAPace) {
   int at_last = 0;
   for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
     at_last = sent.at_ms == last_at ? at_last + 1 : 1;
-    EXPECT_LE(at_last, 4);
+    EXPECT_LE(at_last, 2);
     EXPECT_TRUE(sent.at_ms == last_at || sent.at_ms - last_at >= 2) << sent.at_ms;
     last_at = sent.at_ms;
   }
@@ -128,7 +128,7 @@ TEST_F(PortalKeySenderTest, NoMoreIsSentWhileThePortalIsBehind) {
   keyboard_->unanswered = 0;
   TypeAll();
   EXPECT_EQ(keyboard_->sent.size(), 202u);
-  EXPECT_LE(keyboard_->most_unanswered, 36u);
+  EXPECT_LE(keyboard_->most_unanswered, 2u);
 }
 
 TEST_F(PortalKeySenderTest, AStopEndsTheTypingWithNoKeyHeld) {
