@@ -14,6 +14,10 @@ constexpr ListButton kListButtons[] = {ListButton::Delete, ListButton::Add, List
 
 }  // namespace
 
+std::string StartCaption(std::string_view caption, const Hotkey& hotkey) {
+  return std::string(caption) + " (" + HotkeyName(hotkey) + ")";
+}
+
 SendController::SendController(MessageList& list, SendView& view, const SendSettings& settings,
                                KeySender& sender, KeyState& key_state, Random& random, Boxes& boxes,
                                TimerFactory& timers)
@@ -72,7 +76,7 @@ void SendController::EnterSendingState() {
   view_.Minimise();
   view_.SetIntervalLocked(true);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, false);
-  view_.SetStartCaption(kStartCaptionRunning);
+  ShowStartCaption(kStartCaptionRunning);
   running_ = true;
   view_.SetWindowCaption(kCaptionStarted);
 }
@@ -84,7 +88,7 @@ void SendController::Stop() {
   waiting_tick_.reset();
   view_.SetIntervalLocked(false);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, true);
-  view_.SetStartCaption(kStartCaptionStopped);
+  ShowStartCaption(kStartCaptionStopped);
   running_ = false;
   send_pos_ = 0;
   ++stops_;
@@ -163,16 +167,30 @@ void SendController::FocusChanged() {
 
 void SendController::HotkeyPoll() {
   if (toggling_) return;
-  if (key_state_.IsF12Down()) {
-    f12_latched_ = true;
+  if (key_state_.IsHotkeyDown()) {
+    hotkey_latched_ = true;
     return;
   }
-  if (f12_latched_) {
+  if (hotkey_latched_) {
     toggling_ = true;
     Toggle();
     toggling_ = false;
-    f12_latched_ = false;
+    hotkey_latched_ = false;
   }
+}
+
+bool SendController::SetHotkey(const Hotkey& hotkey) {
+  if (!key_state_.SetHotkey(hotkey)) return false;
+  hotkey_ = hotkey;
+  // A press of the old key that is still latched must not toggle as one of the new key.
+  hotkey_latched_ = false;
+  ShowStartCaption(start_caption_);
+  return true;
+}
+
+void SendController::ShowStartCaption(std::string_view caption) {
+  start_caption_ = caption;
+  view_.SetStartCaption(StartCaption(caption, hotkey_));
 }
 
 void SendController::Shutdown() {

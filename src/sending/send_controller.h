@@ -21,8 +21,10 @@ namespace parleon {
 inline constexpr std::string_view kRateNotNumber = "Message rate is not a valid number!";
 inline constexpr std::string_view kRateOutOfRange = "Message rate should be between 1 and 10!";
 inline constexpr std::string_view kNoMessage = "There is no message to talk!";
-inline constexpr std::string_view kStartCaptionRunning = "&Stop (F12)";
-inline constexpr std::string_view kStartCaptionStopped = "&Start (F12)";
+// The Start button's captions before the first start, while sending and after a stop, each
+// followed by the start/stop key in brackets.
+inline constexpr std::string_view kStartCaptionFirst = "Start", kStartCaptionRunning = "&Stop",
+                                  kStartCaptionStopped = "&Start";
 inline constexpr std::string_view kCaptionStarted = "Parleon - Started";
 inline constexpr std::string_view kCaptionStopped = "Parleon - Stopped";
 inline constexpr int kHotkeyPollMs = 100;
@@ -31,8 +33,11 @@ inline constexpr int kHotkeyPollMs = 100;
 // next, which is often the program's main window.
 inline constexpr int kFocusSettleMs = 250;
 
+// A caption of the Start button naming the key: "&Stop (F12)".
+std::string StartCaption(std::string_view caption, const Hotkey& hotkey);
+
 // Timed sending: the start/stop toggle, its validation, the send ticks of the four orders with
-// their re-arm, and the F12 poll. Owns the four send timers and the hotkey timer.
+// their re-arm, and the hotkey poll. Owns the four send timers and the hotkey timer.
 class SendController {
  public:
   SendController(MessageList& list, SendView& view, const SendSettings& settings, KeySender& sender,
@@ -55,16 +60,20 @@ class SendController {
   // To be called whenever the keyboard focus moves between windows: a tick that waited because a
   // window of the program had it runs once the focus has stayed elsewhere for kFocusSettleMs.
   void FocusChanged();
-  // One poll of F12: toggles once per press, when the key is released.
+  // One poll of the hotkey: toggles once per press, when the key is released.
   void HotkeyPoll();
+  // Makes the key the start/stop key and names it in the Start button's caption; false, and
+  // nothing changes, when this desktop cannot hear it.
+  bool SetHotkey(const Hotkey& hotkey);
+  const Hotkey& CurrentHotkey() const { return hotkey_; }
   // Ends sending for good as the program closes: no timer ticks again and nothing more is typed,
   // even by a tick that is still waiting in a box further up the stack.
   void Shutdown();
 
   bool Running() const { return running_; }
   int SendPos() const { return send_pos_; }
-  // Whether F12 was seen down and the toggle waits for its release.
-  bool F12Latched() const { return f12_latched_; }
+  // Whether the hotkey was seen down and the toggle waits for its release.
+  bool HotkeyLatched() const { return hotkey_latched_; }
 
  private:
   // Types item index and Enter and selects it; false when the item is gone (which stops sending)
@@ -77,6 +86,7 @@ class SendController {
   // Runs the tick that waited for the typing to end or the focus to leave.
   void RunWaitingTick();
   double IntervalValue() const;
+  void ShowStartCaption(std::string_view caption);
 
   MessageList& list_;
   SendView& view_;
@@ -90,7 +100,10 @@ class SendController {
   std::unique_ptr<Timer> focus_settle_timer_;
   bool running_ = false;
   int send_pos_ = 0;
-  bool f12_latched_ = false;
+  bool hotkey_latched_ = false;
+  Hotkey hotkey_;
+  // The Start button's caption as its state has it, without the key.
+  std::string_view start_caption_ = kStartCaptionFirst;
   // The order of a tick that came while typing or while the program had the focus.
   std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.

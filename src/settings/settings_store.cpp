@@ -74,4 +74,12 @@ void SettingsStore::WriteWindowPlace(const WindowPlace& place) {
   Write(kWindowPlaceEntry, WindowPlaceText(place));
 }
 
+Hotkey SettingsStore::ReadStartStopKey() {
+  return HotkeyFromName(Read(kStartStopKeyEntry)).value_or(Hotkey{});
+}
+
+void SettingsStore::WriteStartStopKey(const Hotkey& hotkey) {
+  Write(kStartStopKeyEntry, HotkeyName(hotkey));
+}
+
 }  // namespace parleon

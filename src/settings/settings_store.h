@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hotkey.h"
 #include "platform/settings_backend.h"
 
 namespace parleon {
@@ -14,8 +15,9 @@ namespace parleon {
 // key.
 inline constexpr std::string_view kWayEntry = "Way", kDelayEntry = "Delay",
                                   kTxtTimeEntry = "TxtTime";
-// The main window's place and size, beside them under the same rule.
+// The main window's place and size, and the start/stop key, beside them under the same rule.
 inline constexpr std::string_view kWindowPlaceEntry = "WindowPlace";
+inline constexpr std::string_view kStartStopKeyEntry = "StartStopKey";
 // Written to Way and Delay when they read empty at load.
 inline constexpr std::string_view kFirstRunValue = "1";
 // Shown in the interval box when TxtTime reads empty; never written back.
@@ -65,6 +67,9 @@ class SettingsStore {
   // The main window's place as last closed; nullopt when none is stored or it is damaged.
   std::optional<WindowPlace> ReadWindowPlace();
   void WriteWindowPlace(const WindowPlace& place);
+  // The start/stop key as the user chose it; F12 when none is stored or it is damaged.
+  Hotkey ReadStartStopKey();
+  void WriteStartStopKey(const Hotkey& hotkey);
 
  private:
   SettingsBackend& backend_;

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "messages/composer.h"
@@ -95,6 +97,10 @@ class MainWindow : public QMainWindow, public SendView {
   void RunCloseStep();
   void OpenComposer();
   void OpenSettings();
+  void OpenStartStopKey();
+  // Makes the key the start/stop key and stores it; nothing, or why it is refused (a menu
+  // shortcut of the window, or a key the desktop cannot hear).
+  std::optional<std::string> TakeStartStopKey(const Hotkey& hotkey);
   void OrderLabelPress();
   void SetOrderLabelHighlight(bool highlighted);
   bool IsMenuShortcut(const QObject* watched, const QKeyEvent& event) const;

@@ -10,7 +10,7 @@
 int main() {
   parleon::x11::X11KeyState key_state;
   for (std::string line; std::getline(std::cin, line);) {
-    std::printf("%s\n", key_state.IsF12Down() ? "down" : "up");
+    std::printf("%s\n", key_state.IsHotkeyDown() ? "down" : "up");
     std::fflush(stdout);
   }
   return 0;

@@ -92,8 +92,15 @@ class FakeKeySender : public KeySender {
 
 class FakeKeyState : public KeyState {
  public:
-  bool IsF12Down() override { return f12_down; }
-  bool f12_down = false;
+  bool SetHotkey(const Hotkey& key) override {
+    if (!hears(key)) return false;
+    hotkey = key;
+    return true;
+  }
+  bool IsHotkeyDown() override { return f12_down; }
+  bool f12_down = false;  // the hotkey, whichever it is
+  Hotkey hotkey;
+  std::function<bool(const Hotkey&)> hears = [](const Hotkey&) { return true; };
 };
 
 // Draws the queued fractions in turn, then `fallback` for ever.

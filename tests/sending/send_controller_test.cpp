@@ -407,11 +407,45 @@ TEST_F(SendControllerTest, RunningAndIdleStatesShowOnTheWindow) {
   EXPECT_EQ(TimerOf(0).Interval(), 1000) << "a stop keeps the interval";
 }
 
+TEST_F(SendControllerTest, CaptionsNameTheChosenKeyInEveryState) {
+  const Hotkey f9{HotkeyKey::kF9};
+  ASSERT_TRUE(controller_.SetHotkey(f9));
+  EXPECT_EQ(keys_.hotkey, f9);
+  EXPECT_EQ(view_.start_caption, "Start (F9)");
+  Start(SendOrder::TopToBottom);
+  EXPECT_EQ(view_.start_caption, "&Stop (F9)");
+  ASSERT_TRUE(controller_.SetHotkey({HotkeyKey::kF9, true}));
+  EXPECT_EQ(view_.start_caption, "&Stop (Ctrl+F9)");
+  controller_.Toggle();
+  EXPECT_EQ(view_.start_caption, "&Start (Ctrl+F9)");
+  ASSERT_TRUE(controller_.SetHotkey(Hotkey{}));
+  EXPECT_EQ(view_.start_caption, "&Start (F12)");
+}
+
+TEST_F(SendControllerTest, AKeyTheDesktopCannotHearChangesNothing) {
+  keys_.hears = [](const Hotkey& key) { return key == Hotkey{}; };
+  EXPECT_FALSE(controller_.SetHotkey({HotkeyKey::kPause}));
+  EXPECT_EQ(controller_.CurrentHotkey(), Hotkey{});
+  EXPECT_EQ(keys_.hotkey, Hotkey{});
+  EXPECT_EQ(view_.start_caption, "Start (F12)");
+}
+
+TEST_F(SendControllerTest, APressOfTheOldKeyDoesNotToggleAfterTheChange) {
+  keys_.f12_down = true;
+  clock_.Advance(100);
+  ASSERT_TRUE(controller_.HotkeyLatched());
+  ASSERT_TRUE(controller_.SetHotkey({HotkeyKey::kF9}));
+  keys_.f12_down = false;
+  clock_.Advance(300);
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
 TEST_F(SendControllerTest, HotkeyPollsEveryHundredMillisecondsFromTheStart) {
   FakeTimer& hotkey_poll_timer = TimerOf(kSendOrderCount);
   EXPECT_TRUE(hotkey_poll_timer.Enabled());
   EXPECT_EQ(hotkey_poll_timer.Interval(), 100);
-  EXPECT_FALSE(controller_.F12Latched());
+  EXPECT_FALSE(controller_.HotkeyLatched());
 }
 
 // The poll may come a few milliseconds late; the interval between messages may not.
@@ -427,11 +461,11 @@ TEST_F(SendControllerTest, HeldF12TogglesOnceOnRelease) {
   keys_.f12_down = true;
   clock_.Advance(2000);
   EXPECT_FALSE(controller_.Running());
-  EXPECT_TRUE(controller_.F12Latched());
+  EXPECT_TRUE(controller_.HotkeyLatched());
   keys_.f12_down = false;
   clock_.Advance(100);
   EXPECT_TRUE(controller_.Running());
-  EXPECT_FALSE(controller_.F12Latched());
+  EXPECT_FALSE(controller_.HotkeyLatched());
   clock_.Advance(300);
   EXPECT_TRUE(controller_.Running());
 
@@ -446,7 +480,7 @@ TEST_F(SendControllerTest, FailedStartFromF12EmptiesTheLatchOnlyAfterTheBox) {
   list_.items.clear();
   bool latched_in_box = false;
   boxes_.while_open = [&] {
-    latched_in_box = controller_.F12Latched();
+    latched_in_box = controller_.HotkeyLatched();
     clock_.Advance(1000);  // the user reads the box while the poll goes on
   };
   keys_.f12_down = true;
@@ -455,7 +489,7 @@ TEST_F(SendControllerTest, FailedStartFromF12EmptiesTheLatchOnlyAfterTheBox) {
   clock_.Advance(100);
   EXPECT_TRUE(latched_in_box);
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"There is no message to talk!"});
-  EXPECT_FALSE(controller_.F12Latched());
+  EXPECT_FALSE(controller_.HotkeyLatched());
   clock_.Advance(1000);
   EXPECT_EQ(boxes_.errors.size(), 1u);
 }

@@ -135,5 +135,20 @@ TEST(SettingsStore, WindowPlaceIsStoredBesideTheOthersAndReadBackOnlyWhole) {
   }
 }
 
+TEST(SettingsStore, StartStopKeyIsStoredBesideTheOthersAndDamageReadsAsF12) {
+  FakeSettingsBackend backend;
+  SettingsStore store(backend);
+  EXPECT_EQ(store.ReadStartStopKey(), Hotkey{});
+  EXPECT_TRUE(backend.writes.empty());  // the default is not written at load
+  const Hotkey ctrl_f9{HotkeyKey::kF9, true};
+  store.WriteStartStopKey(ctrl_f9);
+  EXPECT_EQ(backend.entries[At("StartStopKey")], "Ctrl+F9");
+  EXPECT_EQ(store.ReadStartStopKey(), ctrl_f9);
+  for (const char* damaged : {"", "F99", "ctrl+f9", "Ctrl+", "A", "F9 "}) {
+    backend.entries[At("StartStopKey")] = damaged;
+    EXPECT_EQ(store.ReadStartStopKey(), Hotkey{}) << '"' << damaged << '"';
+  }
+}
+
 }  // namespace
 }  // namespace parleon

@@ -191,6 +191,89 @@ TEST_F(MainWindowTest, LoadsTheStoredValues) {
   EXPECT_TRUE(backend_.writes.empty());
 }
 
+TEST_F(MainWindowTest, TheStoredStartStopKeyIsWatchedAndNamedAtLoad) {
+  const struct {
+    const char* stored;
+    Hotkey watched;
+    const char* caption;
+  } cases[] = {
+      {"Ctrl+F9", {HotkeyKey::kF9, true}, "Start (Ctrl+F9)"},
+      {"", Hotkey{}, "Start (F12)"},
+      {"F99", Hotkey{}, "Start (F12)"},
+  };
+  for (const auto& c : cases) {
+    Store("StartStopKey", c.stored);
+    key_state_.hotkey = Hotkey{};
+    Show();
+    EXPECT_EQ(key_state_.hotkey, c.watched) << c.stored;
+    EXPECT_EQ(Button("CmdStart")->text().toStdString(), c.caption);
+    EXPECT_EQ(Stored("StartStopKey"), c.stored) << "the load writes no key";
+    window_.reset();
+  }
+}
+
+// Opens Tools -> Start/Stop Key..., presses the key in it, then OK; Cancel when OK was refused.
+// Tells the key the dialog showed.
+std::string ChooseStartStopKey(QAction* entry, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    QTest::keyClick(modal, key, modifiers);
+    shown = modal->findChild<QLabel*>(QStringLiteral("KeyName"))->text().toStdString();
+    modal->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    if (modal->isVisible()) modal->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+  });
+  entry->trigger();
+  return shown;
+}
+
+TEST_F(MainWindowTest, TheStartStopKeyDialogStoresTheKeyPressedOrSaysWhyNot) {
+  key_state_.hears = [](const Hotkey& key) { return key.key != HotkeyKey::kPause; };
+  Show();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* shown;
+    const char* error;  // empty: taken
+  } cases[] = {
+      {Qt::Key_F9, Qt::ControlModifier, "Ctrl+F9", ""},
+      {Qt::Key_F4, Qt::NoModifier, "F4",
+       "F4 is one of Parleon's own shortcuts. Choose another key."},
+      {Qt::Key_Pause, Qt::NoModifier, "Pause",
+       "This desktop does not let Parleon hear Pause. Choose another key."},
+      {Qt::Key_5, Qt::KeypadModifier | Qt::ShiftModifier, "Shift+Num 5", ""},
+  };
+  std::string stored;
+  for (const auto& c : cases) {
+    boxes_.errors.clear();
+    EXPECT_EQ(ChooseStartStopKey(Action("MStartStopKey"), c.key, c.modifiers), c.shown);
+    if (*c.error == 0) {
+      stored = c.shown;
+      EXPECT_TRUE(boxes_.errors.empty()) << c.shown;
+    } else {
+      EXPECT_EQ(boxes_.errors, std::vector<std::string>{c.error});
+    }
+    EXPECT_EQ(Stored("StartStopKey"), stored) << c.shown;
+    EXPECT_EQ(HotkeyName(key_state_.hotkey), stored.empty() ? "F12" : stored);
+    EXPECT_EQ(Button("CmdStart")->text().toStdString(), "Start (" + stored + ")");
+  }
+}
+
+TEST_F(MainWindowTest, EscapeInTheStartStopKeyDialogKeepsTheOldKey) {
+  Show();
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    QTest::keyClick(modal, Qt::Key_F9);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  Action("MStartStopKey")->trigger();
+  EXPECT_EQ(backend_.entries.count(At("StartStopKey")), 0u);
+  EXPECT_EQ(key_state_.hotkey, Hotkey{});
+  EXPECT_EQ(Button("CmdStart")->text(), "Start (F12)");
+}
+
 TEST_F(MainWindowTest, IntervalBoxTakesFourTypedCharacters) {
   Show();
   Interval()->setFocus();

@@ -20,15 +20,16 @@ constexpr int kWatchMs = 1000;
 
 class ToggledKeyState : public KeyState {
  public:
-  ToggledKeyState(std::unique_ptr<KeyState> f12, QueuedToggles& toggles)
-      : f12_(std::move(f12)), toggles_(toggles) {}
-  bool IsF12Down() override {
-    const bool key_down = f12_ && f12_->IsF12Down();
+  ToggledKeyState(std::unique_ptr<KeyState> key, QueuedToggles& toggles)
+      : key_(std::move(key)), toggles_(toggles) {}
+  bool SetHotkey(const Hotkey& hotkey) override { return key_ && key_->SetHotkey(hotkey); }
+  bool IsHotkeyDown() override {
+    const bool key_down = key_ && key_->IsHotkeyDown();
     return toggles_.PollDown() || key_down;
   }
 
  private:
-  std::unique_ptr<KeyState> f12_;
+  std::unique_ptr<KeyState> key_;
   QueuedToggles& toggles_;
 };
 

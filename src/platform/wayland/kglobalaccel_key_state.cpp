@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace parleon::wayland {
 namespace {
@@ -45,6 +46,53 @@ QDBusMessage Call(const QString& method, const QVariantList& arguments,
 
 bool Answered(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
+// Qt's modifier bits, as the service's integer key codes carry them.
+constexpr int kKeypad = Qt::KeypadModifier, kCtrl = Qt::ControlModifier, kAlt = Qt::AltModifier,
+              kShift = Qt::ShiftModifier;
+
+int QtKeyOf(HotkeyKey key) {
+  if (const std::optional<int> index = FunctionKeyIndex(key)) return Qt::Key_F1 + *index;
+  if (const std::optional<int> index = KeypadDigitIndex(key)) {
+    return kKeypad | (Qt::Key_0 + *index);
+  }
+  switch (key) {
+    case HotkeyKey::kPause:
+      return Qt::Key_Pause;
+    case HotkeyKey::kScrollLock:
+      return Qt::Key_ScrollLock;
+    case HotkeyKey::kInsert:
+      return Qt::Key_Insert;
+    case HotkeyKey::kKeypadDecimal:
+      return kKeypad | Qt::Key_Period;
+    case HotkeyKey::kKeypadAdd:
+      return kKeypad | Qt::Key_Plus;
+    case HotkeyKey::kKeypadSubtract:
+      return kKeypad | Qt::Key_Minus;
+    case HotkeyKey::kKeypadMultiply:
+      return kKeypad | Qt::Key_Asterisk;
+    case HotkeyKey::kKeypadDivide:
+      return kKeypad | Qt::Key_Slash;
+    default:
+      return Qt::Key_F12;
+  }
+}
+
+// The key with its modifiers, as a shortcut of the service.
+int QtKeyCodeOf(const Hotkey& hotkey) {
+  return QtKeyOf(hotkey.key) | (hotkey.ctrl ? kCtrl : 0) | (hotkey.alt ? kAlt : 0) |
+         (hotkey.shift ? kShift : 0);
+}
+
+// Asks the service for the key as the shortcut; false when it does not answer in time or gives
+// the key to another program (it answers the keys it gave).
+bool TakeShortcut(const Hotkey& hotkey, const QDeadlineTimer& deadline) {
+  const QList<int> keys = {QtKeyCodeOf(hotkey)};
+  const QDBusMessage set =
+      Call(QStringLiteral("setShortcut"),
+           {ActionId(), QVariant::fromValue(keys), kSetPresentNoAutoloading}, deadline);
+  return Answered(set) && qdbus_cast<QList<int>>(set.arguments().value(0)) == keys;
+}
+
 // Whether this is a Plasma session whose bus has the service running: elsewhere the bus would
 // start one that hears nothing.
 bool InPlasmaWithService(const QDeadlineTimer& deadline) {
@@ -67,12 +115,7 @@ std::unique_ptr<KGlobalAccelKeyState> KGlobalAccelKeyState::Connect() {
   if (!InPlasmaWithService(deadline)) return nullptr;
   if (!Answered(Call(QStringLiteral("doRegister"), {ActionId()}, deadline))) return nullptr;
   std::unique_ptr<KGlobalAccelKeyState> state(new KGlobalAccelKeyState);
-  const QList<int> f12 = {Qt::Key_F12};
-  const QDBusMessage set =
-      Call(QStringLiteral("setShortcut"),
-           {ActionId(), QVariant::fromValue(f12), kSetPresentNoAutoloading}, deadline);
-  // The service answers the keys it gave: none when another program has F12.
-  if (!Answered(set) || qdbus_cast<QList<int>>(set.arguments().value(0)) != f12) return nullptr;
+  if (!TakeShortcut(state->hotkey_, deadline)) return nullptr;
   const QDBusMessage component = Call(QStringLiteral("getComponent"), {kComponent}, deadline);
   if (!Answered(component)) return nullptr;
   if (!state->ListenTo(component.arguments().value(0).value<QDBusObjectPath>().path())) {
@@ -91,17 +134,29 @@ bool KGlobalAccelKeyState::ListenTo(const QString& component_path) {
                      SLOT(Released(QString, QString, qlonglong)));
 }
 
-// Gives F12 back to the windows; also after a Connect that failed half-way.
+// Gives the key back to the windows; also after a Connect that failed half-way.
 KGlobalAccelKeyState::~KGlobalAccelKeyState() {
   Call(QStringLiteral("unRegister"), {ActionId()}, QDeadlineTimer(kCloseTimeoutMs));
 }
 
+bool KGlobalAccelKeyState::SetHotkey(const Hotkey& hotkey) {
+  if (hotkey == hotkey_) return true;
+  if (!TakeShortcut(hotkey, QDeadlineTimer(kStartTimeoutMs))) {
+    // The service may have dropped the old key on the way; it is asked for it again.
+    TakeShortcut(hotkey_, QDeadlineTimer(kStartTimeoutMs));
+    return false;
+  }
+  hotkey_ = hotkey;
+  key_.Release();
+  return true;
+}
+
 void KGlobalAccelKeyState::Pressed(const QString& component, const QString& action, qlonglong) {
-  if (component == kComponent && action == kAction) f12_.Press();
+  if (component == kComponent && action == kAction) key_.Press();
 }
 
 void KGlobalAccelKeyState::Released(const QString& component, const QString& action, qlonglong) {
-  if (component == kComponent && action == kAction) f12_.Release();
+  if (component == kComponent && action == kAction) key_.Release();
 }
 
 }  // namespace parleon::wayland

@@ -9,10 +9,10 @@
 
 namespace parleon::wayland {
 
-// F12 through KDE's global shortcut service (kglobalaccel, on the session bus), which hears a
-// key in every window of a Plasma session: F12 is registered as Parleon's shortcut, each press
-// and release is signalled to us, and the shortcut is removed again when this ends. The desktop
-// keeps F12 from the focused window meanwhile.
+// The hotkey through KDE's global shortcut service (kglobalaccel, on the session bus), which hears
+// a key in every window of a Plasma session: the key is registered as Parleon's shortcut, each
+// press and release is signalled to us, and the shortcut is removed again when this ends. The
+// desktop keeps the key from the focused window meanwhile.
 class KGlobalAccelKeyState : public QObject, public KeyState {
   Q_OBJECT
 
@@ -21,7 +21,10 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
   // not running or does not answer within a second in all, or when it gives F12 to another program.
   static std::unique_ptr<KGlobalAccelKeyState> Connect();
   ~KGlobalAccelKeyState() override;
-  bool IsF12Down() override { return f12_.PollDown(); }
+  // False when the service does not answer within a second or gives the key to another program;
+  // the old key is then asked for again.
+  bool SetHotkey(const Hotkey& hotkey) override;
+  bool IsHotkeyDown() override { return key_.PollDown(); }
 
  private slots:
   void Pressed(const QString& component, const QString& action, qlonglong timestamp);
@@ -31,7 +34,8 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
   KGlobalAccelKeyState() = default;
   bool ListenTo(const QString& component_path);
 
-  LatchedKey f12_;
+  Hotkey hotkey_;
+  LatchedKey key_;
 };
 
 }  // namespace parleon::wayland

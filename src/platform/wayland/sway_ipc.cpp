@@ -5,6 +5,10 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/common/hotkey_keysym.h"
 
 namespace parleon::wayland {
 namespace {
@@ -38,9 +42,23 @@ IpcFrame NoMessage(IpcFrame::Kind kind) { return {kind, {}, 0}; }
 
 }  // namespace
 
-std::string BindF12Command() {
-  return "bindsym --no-repeat F12 " + std::string(kF12PressCommand) + "; bindsym --release F12 " +
-         std::string(kF12ReleaseCommand);
+std::string SwayKeyName(const Hotkey& hotkey) {
+  std::string name;
+  if (hotkey.ctrl) name += "Ctrl+";
+  if (hotkey.alt) name += "Alt+";
+  if (hotkey.shift) name += "Shift+";
+  return name + HotkeyKeysymName(hotkey.key);
+}
+
+std::string UnbindCommand(const Hotkey& hotkey) {
+  const std::string key = SwayKeyName(hotkey);
+  return "unbindsym " + key + "; unbindsym --release " + key;
+}
+
+std::string BindCommand(const Hotkey& hotkey) {
+  const std::string key = SwayKeyName(hotkey);
+  return "bindsym --no-repeat " + key + " " + std::string(kF12PressCommand) +
+         "; bindsym --release " + key + " " + std::string(kF12ReleaseCommand);
 }
 
 std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload) {

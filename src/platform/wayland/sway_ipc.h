@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hotkey.h"
+
 // The compositor's IPC as sway and i3 speak it: messages framed as "i3-ipc", the payload's length
 // and the message type (both 32-bit, the machine's byte order), then the JSON payload.
 namespace parleon::wayland {
@@ -18,13 +20,16 @@ inline constexpr std::uint32_t kIpcShutdownEvent = 0x80000006;
 // Far above any message sway sends us; a longer one means the stream is out of step.
 inline constexpr std::uint32_t kLongestIpcPayload = 16 * 1024 * 1024;
 
-// What the F12 binding runs at a press and at a release: nothing, but the compositor tells us.
+// What the hotkey's binding runs at a press and at a release: nothing, but the compositor tells
+// us.
 inline constexpr std::string_view kF12PressCommand = "nop parleon-f12-press";
 inline constexpr std::string_view kF12ReleaseCommand = "nop parleon-f12-release";
-// Each binding first removes any binding of F12 a killed instance left (that removal fails when
-// there is none), then binds F12 to the two commands.
-inline constexpr std::string_view kUnbindF12 = "unbindsym F12; unbindsym --release F12";
-std::string BindF12Command();
+// The key as the compositor's bindsym names it: "Ctrl+Alt+Shift+KP_5".
+std::string SwayKeyName(const Hotkey& hotkey);
+// Each binding first removes any binding of the key a killed instance left (that removal fails
+// when there is none), then binds the key to the two commands.
+std::string UnbindCommand(const Hotkey& hotkey);
+std::string BindCommand(const Hotkey& hotkey);
 // A reload of the configuration drops our binding (sway tells it as a workspace event); a
 // shutdown ends the connection.
 inline constexpr std::string_view kSubscribeEvents = R"(["binding","workspace","shutdown"])";

@@ -40,10 +40,21 @@ std::unique_ptr<SwayKeyState> SwayKeyState::Connect(std::function<void()> lost) 
 }
 
 void SwayKeyState::Bind() {
-  Write(kIpcRunCommand, kUnbindF12);
+  Write(kIpcRunCommand, UnbindCommand(hotkey_));
   answers_due_.push_back(false);
-  Write(kIpcRunCommand, BindF12Command());
+  Write(kIpcRunCommand, BindCommand(hotkey_));
   answers_due_.push_back(true);
+}
+
+bool SwayKeyState::SetHotkey(const Hotkey& hotkey) {
+  if (socket_.state() != QLocalSocket::ConnectedState) return false;
+  if (hotkey == hotkey_) return true;
+  Write(kIpcRunCommand, UnbindCommand(hotkey_));
+  answers_due_.push_back(false);
+  hotkey_ = hotkey;
+  key_.Release();
+  Bind();
+  return true;
 }
 
 bool SwayKeyState::LastAnswered(QDeadlineTimer deadline) {
@@ -63,14 +74,14 @@ SwayKeyState::~SwayKeyState() {
   QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
   if (socket_.state() != QLocalSocket::ConnectedState) return;
   const QDeadlineTimer deadline(kCloseDeadlineMs);
-  Write(kIpcRunCommand, kUnbindF12);
+  Write(kIpcRunCommand, UnbindCommand(hotkey_));
   answers_due_.push_back(true);
   socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
   // The compositor runs the command before it answers; leaving earlier could drop it.
   LastAnswered(deadline);
 }
 
-bool SwayKeyState::IsF12Down() { return f12_.PollDown(); }
+bool SwayKeyState::IsHotkeyDown() { return key_.PollDown(); }
 
 void SwayKeyState::ReadEvents() {
   reader_.Append(socket_.readAll().toStdString());
@@ -88,9 +99,9 @@ void SwayKeyState::Handle(const IpcMessage& message) {
   if (!event) return;
   switch (*event) {
     case IpcEvent::kF12Press:
-      return f12_.Press();
+      return key_.Press();
     case IpcEvent::kF12Release:
-      return f12_.Release();
+      return key_.Release();
     case IpcEvent::kReload:
       return Bind();
     case IpcEvent::kShutdown:
@@ -107,11 +118,13 @@ void SwayKeyState::Answered(const IpcMessage& answer) {
 
 void SwayKeyState::Drop(bool tell) {
   QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
-  // The compositor may have made the binding, or half of it, and would keep F12 from every
+  // The compositor may have made the binding, or half of it, and would keep the key from every
   // window; it is asked to give it back, unanswered and not waited for.
-  if (socket_.state() == QLocalSocket::ConnectedState) Write(kIpcRunCommand, kUnbindF12);
+  if (socket_.state() == QLocalSocket::ConnectedState) {
+    Write(kIpcRunCommand, UnbindCommand(hotkey_));
+  }
   socket_.abort();
-  f12_.Release();
+  key_.Release();
   const std::function<void()> lost = std::exchange(lost_, nullptr);
   if (tell && lost) lost();
 }

@@ -12,11 +12,11 @@
 
 namespace parleon::wayland {
 
-// F12 through the IPC of sway (and compositors that speak its protocol): F12 is bound to tell us
-// of each press and release, whichever window has the focus, bound again after each reload of
-// the compositor's configuration, and unbound when this ends. The compositor then keeps F12 from
+// The hotkey through the IPC of sway (and compositors that speak its protocol): it is bound to tell
+// us of each press and release, whichever window has the focus, bound again after each reload of
+// the compositor's configuration, and unbound when this ends. The compositor then keeps it from
 // the focused window. Every wait on the compositor has a deadline, and a connection that breaks
-// is closed: F12 then reads as up, as where there is no such compositor.
+// is closed: the key then reads as up, as where there is no such compositor.
 class SwayKeyState : public KeyState {
  public:
   // Binds F12 through the socket $SWAYSOCK names, within a second in all; nullptr when there is
@@ -24,28 +24,32 @@ class SwayKeyState : public KeyState {
   // should the connection break (a stream out of step, a refused binding, a hang-up) while the
   // compositor is still running.
   static std::unique_ptr<SwayKeyState> Connect(std::function<void()> lost);
-  // Gives F12 back, waiting at most half a second for the compositor.
+  // Gives the key back, waiting at most half a second for the compositor.
   ~SwayKeyState() override;
-  bool IsF12Down() override;
+  // Unbinds the old key and binds the new one without waiting: false only without a connection.
+  // A binding the compositor refuses breaks the connection, as at a reload.
+  bool SetHotkey(const Hotkey& hotkey) override;
+  bool IsHotkeyDown() override;
 
  private:
   explicit SwayKeyState(std::function<void()> lost);
   void Write(std::uint32_t type, std::string_view payload);
   void Bind();
   // Waits for the answers to every command sent so far and reads the last one; false when they
-  // do not come before the deadline. Events read meanwhile are dropped: F12 is not bound then,
+  // do not come before the deadline. Events read meanwhile are dropped: the key is not bound then,
   // or is being given back.
   bool LastAnswered(QDeadlineTimer deadline);
   void ReadEvents();
   void Handle(const IpcMessage& message);
   void Answered(const IpcMessage& answer);
-  // Closes the connection for good, asking the compositor to unbind F12 first; tells the owner
+  // Closes the connection for good, asking the compositor to unbind the key first; tells the owner
   // when asked to (the compositor is still there).
   void Drop(bool tell);
 
   QLocalSocket socket_;
   IpcReader reader_;
-  LatchedKey f12_;
+  Hotkey hotkey_;
+  LatchedKey key_;
   // One entry per command whose answer has not come yet: whether it must succeed.
   std::deque<bool> answers_due_;
   std::function<void()> lost_;

@@ -4,11 +4,43 @@
 
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/common/latched_key.h"
 
 namespace parleon::win32 {
+namespace {
+
+int VirtualKeyOf(HotkeyKey key) {
+  if (const std::optional<int> index = FunctionKeyIndex(key)) return VK_F1 + *index;
+  if (const std::optional<int> index = KeypadDigitIndex(key)) return VK_NUMPAD0 + *index;
+  switch (key) {
+    case HotkeyKey::kPause:
+      return VK_PAUSE;
+    case HotkeyKey::kScrollLock:
+      return VK_SCROLL;
+    case HotkeyKey::kInsert:
+      return VK_INSERT;
+    case HotkeyKey::kKeypadDecimal:
+      return VK_DECIMAL;
+    case HotkeyKey::kKeypadAdd:
+      return VK_ADD;
+    case HotkeyKey::kKeypadSubtract:
+      return VK_SUBTRACT;
+    case HotkeyKey::kKeypadMultiply:
+      return VK_MULTIPLY;
+    case HotkeyKey::kKeypadDivide:
+      return VK_DIVIDE;
+    default:
+      return VK_F12;
+  }
+}
+
+// Only the most significant bit tells "down now"; the lowest one is another program's business.
+bool HeldNow(int virtual_key) { return GetAsyncKeyState(virtual_key) < 0; }
+
+}  // namespace
 
 // The hook runs on a thread of its own: the system holds every key, in every program, until the
 // hook's thread has answered, and removes a hook that answers too slowly, so it must not wait
@@ -35,9 +67,16 @@ class Win32KeyState::Listener {
   bool PollDown(bool held) {
     const std::lock_guard lock(mutex_);
     // The system outranks the hook on the key held now: a hook the system has removed would
-    // otherwise leave F12 held for ever. A press heard stays.
-    if (!held) f12_.Release();
-    return f12_.PollDown();
+    // otherwise leave the key held for ever. A press heard stays.
+    if (!held) key_.Release();
+    return key_.PollDown();
+  }
+
+  // From the next key event on, the hook listens for that key.
+  void Listen(int virtual_key) {
+    const std::lock_guard lock(mutex_);
+    virtual_key_ = virtual_key;
+    key_ = LatchedKey();
   }
 
   static bool Taken() { return active_ != nullptr; }
@@ -55,22 +94,24 @@ class Win32KeyState::Listener {
   }
 
   static LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM event) {
-    if (code == HC_ACTION && reinterpret_cast<const KBDLLHOOKSTRUCT*>(event)->vkCode == VK_F12) {
-      active_->Heard(message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+    if (code == HC_ACTION) {
+      active_->Heard(reinterpret_cast<const KBDLLHOOKSTRUCT*>(event)->vkCode,
+                     message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
     }
     return CallNextHookEx(nullptr, code, message, event);
   }
 
-  void Heard(bool pressed) {
+  void Heard(DWORD virtual_key, bool pressed) {
     const std::lock_guard lock(mutex_);
-    pressed ? f12_.Press() : f12_.Release();
+    if (virtual_key == static_cast<DWORD>(virtual_key_)) pressed ? key_.Press() : key_.Release();
   }
 
   // The listener the hook procedure reaches; a hook procedure is given no context of its own.
   static inline Listener* active_ = nullptr;
 
   std::mutex mutex_;
-  LatchedKey f12_;
+  int virtual_key_ = VK_F12;
+  LatchedKey key_;
   std::thread thread_;
   DWORD thread_id_ = 0;
 };
@@ -81,10 +122,17 @@ Win32KeyState::Win32KeyState() {
 
 Win32KeyState::~Win32KeyState() = default;
 
-bool Win32KeyState::IsF12Down() {
-  // Only the most significant bit tells "down now"; the lowest one is another program's business.
-  const bool held = GetAsyncKeyState(VK_F12) < 0;
-  return (listener_ != nullptr && listener_->PollDown(held)) || held;
+bool Win32KeyState::SetHotkey(const Hotkey& hotkey) {
+  hotkey_ = hotkey;
+  if (listener_ != nullptr) listener_->Listen(VirtualKeyOf(hotkey.key));
+  return true;
+}
+
+bool Win32KeyState::IsHotkeyDown() {
+  const bool held = HeldNow(VirtualKeyOf(hotkey_.key));
+  const bool down = (listener_ != nullptr && listener_->PollDown(held)) || held;
+  return down && (!hotkey_.ctrl || HeldNow(VK_CONTROL)) && (!hotkey_.alt || HeldNow(VK_MENU)) &&
+         (!hotkey_.shift || HeldNow(VK_SHIFT));
 }
 
 }  // namespace parleon::win32

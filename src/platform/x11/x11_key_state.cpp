@@ -6,14 +6,26 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "platform/common/hotkey_keysym.h"
 #include "platform/common/latched_key.h"
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/x_connection.h"
 
 namespace parleon::x11 {
+namespace {
+
+// The keysyms of the keys that give each modifier the hotkey may ask for.
+constexpr std::array<KeySym, 2> kCtrlKeysyms = {XK_Control_L, XK_Control_R};
+constexpr std::array<KeySym, 4> kAltKeysyms = {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R};
+constexpr std::array<KeySym, 2> kShiftKeysyms = {XK_Shift_L, XK_Shift_R};
+
+}  // namespace
 
 class X11KeyState::Watch {
  public:
@@ -29,25 +41,50 @@ class X11KeyState::Watch {
     }
     const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
     XkbSelectEvents(display_, XkbUseCoreKbd, changes, changes);
-    LookUpF12();
+    LookUpKeys();
     HearRawKeys();
   }
 
-  // The key map tells a held F12; the raw events tell a tap that began and ended since the
-  // poll before, which the key map no longer shows.
-  bool IsF12Down() {
+  // False without a connection or when no key of the current keymap gives the key or one of
+  // its modifiers; the key watched before is kept then.
+  bool SetHotkey(const Hotkey& hotkey) {
+    if (connection_.lost() || display_ == nullptr) return false;
+    XErrorTrap trap;
+    const Hotkey before = std::exchange(hotkey_, hotkey);
+    LookUpKeys();
+    const bool heard = !key_keycodes_.empty() && (!hotkey.ctrl || !ctrl_keycodes_.empty()) &&
+                       (!hotkey.alt || !alt_keycodes_.empty()) &&
+                       (!hotkey.shift || !shift_keycodes_.empty());
+    if (heard) {
+      key_ = LatchedKey();
+      return true;
+    }
+    hotkey_ = before;
+    LookUpKeys();
+    return false;
+  }
+
+  // The key map tells a held key and its modifiers; the raw events tell a tap that began and
+  // ended since the poll before, which the key map no longer shows.
+  bool IsHotkeyDown() {
     if (connection_.lost() || display_ == nullptr) return false;
     XErrorTrap trap;
     std::array<char, 32> keys{};
     XQueryKeymap(display_, keys.data());
     if (connection_.lost()) return false;
     ReadEvents();  // the reply came after every event sent before it
-    const bool held = std::ranges::any_of(
-        f12_keycodes_, [&](int keycode) { return (keys[keycode / 8] >> (keycode % 8)) & 1; });
+    const auto any_held = [&](const std::vector<int>& keycodes) {
+      return std::ranges::any_of(
+          keycodes, [&](int keycode) { return (keys[keycode / 8] >> (keycode % 8)) & 1; });
+    };
+    const bool held = any_held(key_keycodes_);
     // The key map outranks the events on the key held now: a release on a keycode that no
-    // longer carries F12 would otherwise leave it held for ever. A press heard stays.
-    if (!held) f12_.Release();
-    return f12_.PollDown() || held;
+    // longer carries the key would otherwise leave it held for ever. A press heard stays.
+    if (!held) key_.Release();
+    const bool down = key_.PollDown() || held;
+    return down && (!hotkey_.ctrl || any_held(ctrl_keycodes_)) &&
+           (!hotkey_.alt || any_held(alt_keycodes_)) &&
+           (!hotkey_.shift || any_held(shift_keycodes_));
   }
 
  private:
@@ -73,7 +110,7 @@ class X11KeyState::Watch {
   }
 
   // Reads only what the last reply brought in with it, so that the poll costs one round trip.
-  // The sender's changes of spare keys come as bursts of notifications: F12 is looked up again
+  // The sender's changes of spare keys come as bursts of notifications: the key is looked up again
   // once a burst is over, before a key event needs it.
   void ReadEvents() {
     bool keymap_changed = false;
@@ -83,41 +120,54 @@ class X11KeyState::Watch {
       if (event.type == xkb_event_base_ || event.type == MappingNotify) {
         keymap_changed = true;
       } else if (event.type == GenericEvent && event.xcookie.extension == xi_opcode_) {
-        if (std::exchange(keymap_changed, false)) LookUpF12();
+        if (std::exchange(keymap_changed, false)) LookUpKeys();
         ReadRawKey(event.xcookie);
       }
     }
-    if (keymap_changed) LookUpF12();
+    if (keymap_changed) LookUpKeys();
   }
 
   void ReadRawKey(XGenericEventCookie& cookie) {
     if (!XGetEventData(display_, &cookie)) return;
     const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-    if (std::ranges::find(f12_keycodes_, raw->detail) != f12_keycodes_.end()) {
-      cookie.evtype == XI_RawKeyPress ? f12_.Press() : f12_.Release();
+    if (std::ranges::find(key_keycodes_, raw->detail) != key_keycodes_.end()) {
+      cookie.evtype == XI_RawKeyPress ? key_.Press() : key_.Release();
     }
     XFreeEventData(display_, &cookie);
   }
 
-  void LookUpF12() {
+  void LookUpKeys() {
     XkbDescPtr keymap = XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd);
     if (keymap == nullptr) return;
-    f12_keycodes_ = KeycodesOf(*keymap, XK_F12);
+    key_keycodes_ = KeycodesOf(*keymap, XStringToKeysym(HotkeyKeysymName(hotkey_.key).c_str()));
+    ctrl_keycodes_ = KeycodesOfAny(*keymap, kCtrlKeysyms);
+    alt_keycodes_ = KeycodesOfAny(*keymap, kAltKeysyms);
+    shift_keycodes_ = KeycodesOfAny(*keymap, kShiftKeysyms);
     XkbFreeKeyboard(keymap, 0, True);
+  }
+
+  static std::vector<int> KeycodesOfAny(const XkbDescRec& keymap, std::span<const KeySym> keysyms) {
+    std::vector<int> keycodes;
+    for (KeySym keysym : keysyms)
+      std::ranges::copy(KeycodesOf(keymap, keysym), std::back_inserter(keycodes));
+    return keycodes;
   }
 
   XConnection connection_;
   Display* display_ = nullptr;
   int xkb_event_base_ = 0;
   int xi_opcode_ = -1;
-  std::vector<int> f12_keycodes_;
-  LatchedKey f12_;
+  Hotkey hotkey_;
+  std::vector<int> key_keycodes_, ctrl_keycodes_, alt_keycodes_, shift_keycodes_;
+  LatchedKey key_;
 };
 
 X11KeyState::X11KeyState() : watch_(std::make_unique<Watch>()) {}
 
 X11KeyState::~X11KeyState() = default;
 
-bool X11KeyState::IsF12Down() { return watch_->IsF12Down(); }
+bool X11KeyState::SetHotkey(const Hotkey& hotkey) { return watch_->SetHotkey(hotkey); }
+
+bool X11KeyState::IsHotkeyDown() { return watch_->IsHotkeyDown(); }
 
 }  // namespace parleon::x11

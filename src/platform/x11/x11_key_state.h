@@ -6,15 +6,16 @@
 
 namespace parleon::x11 {
 
-// F12's state from the X server's keyboard, over a display connection of its own.
+// The hotkey's state from the X server's keyboard, over a display connection of its own.
 class X11KeyState : public KeyState {
  public:
   X11KeyState();
   ~X11KeyState() override;
-  bool IsF12Down() override;
+  bool SetHotkey(const Hotkey& hotkey) override;
+  bool IsHotkeyDown() override;
 
  private:
-  class Watch;  // the connection and F12's keycodes; Xlib stays out of this header
+  class Watch;  // the connection and the hotkey's keycodes; Xlib stays out of this header
 
   std::unique_ptr<Watch> watch_;
 };

@@ -124,7 +124,7 @@ class ToggleChannelTest : public testing::Test {
 
   static std::string Polls(KeyState& key_state, int count) {
     std::string polls;
-    for (int i = 0; i < count; ++i) polls += key_state.IsF12Down() ? 'd' : 'u';
+    for (int i = 0; i < count; ++i) polls += key_state.IsHotkeyDown() ? 'd' : 'u';
     return polls;
   }
 

@@ -137,6 +137,34 @@ TEST(ReadIpcEventTest, TellsOurF12AReloadAndAShutdownFromEverythingElse) {
   }
 }
 
+TEST(SwayBindingTest, BindsAndUnbindsTheChosenKeyByItsKeysymName) {
+  EXPECT_EQ(UnbindCommand(Hotkey{}), "unbindsym F12; unbindsym --release F12");
+  EXPECT_EQ(BindCommand(Hotkey{}),
+            "bindsym --no-repeat F12 nop parleon-f12-press; "
+            "bindsym --release F12 nop parleon-f12-release");
+  EXPECT_EQ(BindCommand({HotkeyKey::kF9, true}),
+            "bindsym --no-repeat Ctrl+F9 nop parleon-f12-press; "
+            "bindsym --release Ctrl+F9 nop parleon-f12-release");
+  const struct {
+    Hotkey hotkey;
+    const char* name;
+  } cases[] = {
+      {{HotkeyKey::kF1}, "F1"},
+      {{HotkeyKey::kF24}, "F24"},
+      {{HotkeyKey::kScrollLock, false, true}, "Alt+Scroll_Lock"},
+      {{HotkeyKey::kPause, true, true, true}, "Ctrl+Alt+Shift+Pause"},
+      {{HotkeyKey::kInsert}, "Insert"},
+      {{HotkeyKey::kKeypad0}, "KP_0"},
+      {{HotkeyKey::kKeypad9}, "KP_9"},
+      {{HotkeyKey::kKeypadDecimal}, "KP_Decimal"},
+      {{HotkeyKey::kKeypadAdd}, "KP_Add"},
+      {{HotkeyKey::kKeypadSubtract}, "KP_Subtract"},
+      {{HotkeyKey::kKeypadMultiply}, "KP_Multiply"},
+      {{HotkeyKey::kKeypadDivide}, "KP_Divide"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SwayKeyName(c.hotkey), c.name);
+}
+
 TEST(CommandSucceededTest, OnlyWhenEveryPartOfTheCommandWasDone) {
   const struct {
     std::uint32_t type;

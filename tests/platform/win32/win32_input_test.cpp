@@ -137,24 +137,24 @@ TEST_F(Win32TypingTest, KeepsTheCaseWithShiftHeldAndCapsLockOn) {
 TEST(Win32KeyState, SeesF12DownAndUp) {
   Win32KeyState key_state;
   ASSERT_TRUE(TestWindow::Get().Focus());
-  EXPECT_FALSE(key_state.IsF12Down());
+  EXPECT_FALSE(key_state.IsHotkeyDown());
   InjectKey(VK_F12, 0x58, false);
-  EXPECT_TRUE(PumpUntil([&] { return key_state.IsF12Down(); }));
+  EXPECT_TRUE(PumpUntil([&] { return key_state.IsHotkeyDown(); }));
   InjectKey(VK_F12, 0x58, true);
-  EXPECT_TRUE(PumpUntil([&] { return !key_state.IsF12Down(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !key_state.IsHotkeyDown(); }));
 }
 
 TEST(Win32KeyState, ATapBetweenTwoCallsIsSeenByTheNextOne) {
   Win32KeyState key_state;
   ASSERT_TRUE(TestWindow::Get().Focus());
-  EXPECT_FALSE(key_state.IsF12Down());
+  EXPECT_FALSE(key_state.IsHotkeyDown());
   // The hook hears each key before the system's key state takes it.
   InjectKey(VK_F12, 0x58, false);
   ASSERT_TRUE(PumpUntil([] { return IsDown(VK_F12); }));
   InjectKey(VK_F12, 0x58, true);
   ASSERT_TRUE(PumpUntil([] { return !IsDown(VK_F12); }));
-  EXPECT_TRUE(key_state.IsF12Down());
-  EXPECT_FALSE(key_state.IsF12Down());
+  EXPECT_TRUE(key_state.IsHotkeyDown());
+  EXPECT_FALSE(key_state.IsHotkeyDown());
 }
 
 }  // namespace
