@@ -7,6 +7,8 @@
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
+#include "platform/wayland/portal_key_sender.h"
+#include "platform/wayland/portal_keyboard.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -21,6 +23,10 @@ constexpr std::string_view kNoVirtualKeyboardText =
     "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
     "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
     "session, or use a compositor that offers one, such as sway.";
+constexpr std::string_view kPortalTypingText =
+    "This desktop offers programs no virtual keyboard, so Parleon types through its "
+    "remote-desktop portal, into every window. It can type only the characters of the keyboard "
+    "layout in use: others, such as letters of other languages or emoji, do not arrive.";
 constexpr std::string_view kF12NotHeardText =
     "This desktop does not let Parleon hear F12 by itself. ";
 constexpr std::string_view kF12HeardInX11WindowsText =
@@ -55,8 +61,24 @@ std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes) {
   return std::make_unique<x11::X11KeyState>();
 }
 
-// The session in front picks the backend: the Wayland one where Qt talks to a Wayland compositor
-// that offers a virtual keyboard, the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
+// The typing of a Wayland session: through a virtual keyboard, else through the desktop's
+// remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
+std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
+  if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
+    return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
+                                                       *platform.boxes);
+  }
+  if (wayland::PortalKeyboard::Offered()) {
+    tell(kPortalTypingText);
+    return std::make_unique<wayland::PortalKeySender>(std::make_unique<wayland::PortalKeyboard>(),
+                                                      *platform.timers, *platform.boxes);
+  }
+  tell(kNoVirtualKeyboardText);
+  return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+}
+
+// The session in front picks the backend: a Wayland one where Qt talks to a Wayland compositor
+// (see WaylandTyping), the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
 // F12 comes from the X server in an X11 session (see WaylandF12 for Wayland).
 void ChooseBackend(Platform& platform) {
   std::unique_ptr<KeyState> f12;
@@ -68,13 +90,7 @@ void ChooseBackend(Platform& platform) {
     platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
     f12 = std::make_unique<x11::X11KeyState>();
   } else {
-    if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
-      platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-          std::move(keyboard), *platform.timers, *platform.boxes);
-    } else {
-      platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
-      tell(kNoVirtualKeyboardText);
-    }
+    platform.key_sender = WaylandTyping(platform, tell);
     f12 = WaylandF12(tell, *platform.boxes);
   }
   platform.key_state = std::move(f12);  // main() adds the toggle command's presses

@@ -22,9 +22,9 @@ constexpr int kOfferedTimeoutMs = 1000;
 constexpr int kSetupDeadlineMs = 5000;
 constexpr int kStartDeadlineMs = 120000;
 constexpr int kKeyDeadlineMs = 2000;
-// Shift presses and releases before the first key, and the time between them.
-constexpr int kWarmUps = 3;
-constexpr int kWarmUpPaceMs = 100;
+// Shift presses and releases before the first key, and the time between two of them.
+constexpr int kWarmUpEvents = 6;
+constexpr int kWarmUpPaceMs = 50;
 constexpr int kShiftKeycode = 42;  // evdev
 
 QDBusMessage PortalCall(const QString& method, const QVariantList& arguments) {
@@ -155,7 +155,7 @@ void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
         return;
       }
       stage_ = Stage::kWarming;
-      warm_ups_left_ = kWarmUps;
+      warm_ups_left_ = kWarmUpEvents;
       WarmUp();
       break;
     default:
@@ -163,17 +163,26 @@ void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
   }
 }
 
-// A press and release of the left Shift by its key code, which needs no keymap: types nothing,
-// and wakes the new session up.
+// A press or release of the left Shift by its key code, which needs no keymap: types nothing,
+// and wakes the new session up. Each waits for the answer to the one before, as keys do.
 void PortalKeyboard::WarmUp() {
-  for (const bool pressed : {true, false}) {
-    QDBusConnection::sessionBus().send(
-        PortalCall(QStringLiteral("NotifyKeyboardKeycode"),
-                   {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(), kShiftKeycode,
-                    pressed ? 1U : 0U}));
-  }
+  timer_.stop();  // the start's deadline, or the pace
+  const bool pressed = warm_ups_left_ % 2 == 0;
   --warm_ups_left_;
-  timer_.start(kWarmUpPaceMs);
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
+      PortalCall(QStringLiteral("NotifyKeyboardKeycode"),
+                 {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(), kShiftKeycode,
+                  pressed ? 1U : 0U}),
+      kKeyDeadlineMs);
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+    done->deleteLater();
+    if (done->isError()) {
+      Fail();
+    } else if (stage_ == Stage::kWarming) {
+      timer_.start(kWarmUpPaceMs);
+    }
+  });
 }
 
 void PortalKeyboard::Tick() {

@@ -14,7 +14,9 @@ namespace parleon::wayland {
 // A keyboard-only session of the desktop's remote-desktop portal (org.freedesktop.portal.Desktop
 // on the session bus), kept for the program's life. It starts at the first Ready(), so a desktop
 // that asks the user does so when typing begins, and is warmed up before it takes keys (the first
-// keys of a new session are lost). Every step of the start, and every key, is answered within a
+// keys of a new session are lost). Calls in flight together reach the desktop in any order (a
+// release before its press leaves Shift down), so a key call goes out only once the one before
+// it is answered. Every step of the start, and every key, is answered within a
 // deadline or the session fails; nothing waits inside a call.
 class PortalKeyboard : public QObject, public KeysymKeyboard {
   Q_OBJECT

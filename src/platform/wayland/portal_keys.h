@@ -28,7 +28,8 @@ class KeysymKeyboard {
   // Starts the session at the first call, and says whether it is still starting, can take keys,
   // or has failed for good; kStarting turns into one of the others within the keyboard's deadline.
   virtual Readiness Ready() = 0;
-  // Sends one key event; false when the session is not ready or has failed.
+  // Sends one key event; false when the session is not ready or has failed. Send the next only
+  // once Unanswered() is 0: the portal may carry out calls in flight together in any order.
   virtual bool Send(KeysymEvent event) = 0;
   // How many events sent have not been answered yet; each is answered or failed within a deadline.
   virtual std::size_t Unanswered() const = 0;

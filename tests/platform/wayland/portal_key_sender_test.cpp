@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ constexpr std::string_view kFailedText =
     "Parleon could not type: the desktop's remote-desktop portal is missing, did not allow "
     "typing, or stopped answering.";
 
-// Records the events the portal took, with their moment; its session starts when told, and the
-// portal answers the events when told.
+// Records the events the portal took, with their moment; its session starts when told. Each
+// event is answered answer_ms after it was sent (or never, when held), as a bus answers between
+// two turns of the event loop.
 class RecordingKeyboard : public KeysymKeyboard {
  public:
   explicit RecordingKeyboard(fakes::FakeClock& clock) : clock_(clock) {}
@@ -27,13 +29,20 @@ class RecordingKeyboard : public KeysymKeyboard {
   }
   bool Send(KeysymEvent event) override {
     if (readiness != Readiness::kReady) return false;
+    most_unanswered = std::max(most_unanswered, Unanswered() + 1);
     sent.push_back({event, clock_.Now()});
-    if (!answer_later) return true;
-    ++unanswered;
-    if (unanswered > most_unanswered) most_unanswered = unanswered;
     return true;
   }
-  std::size_t Unanswered() const override { return unanswered; }
+  std::size_t Unanswered() const override {
+    if (held) return sent.size() - answered_before_hold;
+    return static_cast<std::size_t>(
+        std::count_if(sent.begin(), sent.end(),
+                      [this](const Sent& one) { return clock_.Now() < one.at_ms + answer_ms; }));
+  }
+  void Hold() {
+    answered_before_hold = sent.size();
+    held = true;
+  }
 
   struct Sent {
     KeysymEvent event;
@@ -42,8 +51,9 @@ class RecordingKeyboard : public KeysymKeyboard {
   std::vector<Sent> sent;
   Readiness readiness = Readiness::kReady;
   int questions = 0;
-  bool answer_later = false;
-  std::size_t unanswered = 0;
+  std::int64_t answer_ms = 1;
+  bool held = false;
+  std::size_t answered_before_hold = 0;
   std::size_t most_unanswered = 0;
 
  private:
@@ -73,22 +83,24 @@ class PortalKeySenderTest : public testing::Test {
   std::unique_ptr<PortalKeySender> sender_;
 };
 
-TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseAtAPace) {
+TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseOneAnsweredEventAtATime) {
   const std::string text = "Hello, World! ~{}|:\"<>?";
-  sender_->Send(text + "{ENTER}");
-  EXPECT_TRUE(keyboard_->sent.empty());  // nothing inside Send
-  TypeAll();
-  EXPECT_FALSE(sender_->Typing());
-  EXPECT_EQ(Events(), PortalKeyEvents(ReadKeySyntax(text + "{ENTER}")));
-  std::int64_t last_at = -1000;
-  int at_last = 0;
-  for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
-    at_last = sent.at_ms == last_at ? at_last + 1 : 1;
-    EXPECT_LE(at_last, 2);
-    EXPECT_TRUE(sent.at_ms == last_at || sent.at_ms - last_at >= 2) << sent.at_ms;
-    last_at = sent.at_ms;
+  for (const std::int64_t answer_ms : {1, 7}) {
+    SCOPED_TRACE(answer_ms);
+    keyboard_->sent.clear();
+    keyboard_->most_unanswered = 0;
+    keyboard_->answer_ms = answer_ms;
+    sender_->Send(text + "{ENTER}");
+    EXPECT_TRUE(keyboard_->sent.empty());  // nothing inside Send
+    TypeAll();
+    EXPECT_FALSE(sender_->Typing());
+    EXPECT_EQ(Events(), PortalKeyEvents(ReadKeySyntax(text + "{ENTER}")));
+    EXPECT_EQ(keyboard_->most_unanswered, 1u);
+    for (std::size_t at = 1; at < keyboard_->sent.size(); ++at) {
+      EXPECT_GE(keyboard_->sent[at].at_ms - keyboard_->sent[at - 1].at_ms, answer_ms);
+    }
+    EXPECT_TRUE(boxes_.errors.empty());
   }
-  EXPECT_TRUE(boxes_.errors.empty());
 }
 
 TEST_F(PortalKeySenderTest, TheFirstMessageWaitsForTheSessionToStart) {
@@ -116,32 +128,37 @@ TEST_F(PortalKeySenderTest, AStopWhileTheSessionStartsTypesNothing) {
   EXPECT_TRUE(boxes_.errors.empty());
 }
 
-TEST_F(PortalKeySenderTest, NoMoreIsSentWhileThePortalIsBehind) {
-  keyboard_->answer_later = true;
+TEST_F(PortalKeySenderTest, NothingMoreIsSentWhileAnEventIsUnanswered) {
   sender_->Send(std::string(100, 'a') + "{ENTER}");
-  clock_.Advance(100);
+  clock_.Advance(10);
+  keyboard_->Hold();
+  clock_.Advance(5);
   const std::size_t sent = keyboard_->sent.size();
-  EXPECT_LT(sent, 202u);
-  clock_.Advance(100);
-  EXPECT_EQ(keyboard_->sent.size(), sent);  // waits for answers
-  keyboard_->answer_later = false;
-  keyboard_->unanswered = 0;
+  EXPECT_EQ(sent, keyboard_->answered_before_hold + 1);
+  clock_.Advance(500);
+  EXPECT_EQ(keyboard_->sent.size(), sent);  // waits for the answer
+  keyboard_->held = false;
   TypeAll();
   EXPECT_EQ(keyboard_->sent.size(), 202u);
-  EXPECT_LE(keyboard_->most_unanswered, 2u);
+  EXPECT_EQ(keyboard_->most_unanswered, 1u);
 }
 
 TEST_F(PortalKeySenderTest, AStopEndsTheTypingWithNoKeyHeld) {
-  sender_->Send(std::string(100, 'a') + "{ENTER}");
-  sender_->Send("next{ENTER}");
-  clock_.Advance(30);
-  const std::size_t typed = keyboard_->sent.size();
-  ASSERT_GT(typed, 1u);
-  sender_->Stop();
-  TypeAll();
-  EXPECT_FALSE(sender_->Typing());
-  EXPECT_EQ(keyboard_->sent.size(), typed);
-  EXPECT_FALSE(keyboard_->sent.back().event.pressed);
+  for (const std::int64_t stop_at_ms : {30, 31}) {
+    SCOPED_TRACE(stop_at_ms);
+    keyboard_->sent.clear();
+    sender_->Send(std::string(100, 'a') + "{ENTER}");
+    sender_->Send("next{ENTER}");
+    clock_.Advance(stop_at_ms);
+    const std::size_t typed = keyboard_->sent.size();
+    ASSERT_GT(typed, 1u);
+    sender_->Stop();
+    TypeAll();
+    EXPECT_FALSE(sender_->Typing());
+    EXPECT_LE(keyboard_->sent.size(), typed + 1);
+    EXPECT_EQ(keyboard_->sent.size() % 2, 0u);
+    EXPECT_FALSE(keyboard_->sent.back().event.pressed);
+  }
 }
 
 TEST_F(PortalKeySenderTest, AFailedPortalIsShownOnceAndTypesNothing) {
