@@ -7,8 +7,11 @@
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
+#include "platform/wayland/kwin_focus.h"
 #include "platform/wayland/portal_key_sender.h"
 #include "platform/wayland/portal_keyboard.h"
+#include "platform/wayland/portal_or_xtest_key_sender.h"
+#include "platform/wayland/seat_keymap.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -25,8 +28,11 @@ constexpr std::string_view kNoVirtualKeyboardText =
     "session, or use a compositor that offers one, such as sway.";
 constexpr std::string_view kPortalTypingText =
     "This desktop offers programs no virtual keyboard, so Parleon types through its "
-    "remote-desktop portal, into every window. It can type only the characters of the keyboard "
-    "layout in use: others, such as letters of other languages or emoji, do not arrive.";
+    "remote-desktop portal, into every window. It can type there only the characters of the "
+    "keyboard layout in use: others, such as letters of other languages or emoji, are left out, "
+    "and a box names them.";
+constexpr std::string_view kX11WindowsTakeEveryCharacterText =
+    "Into X11 windows (programs that run through Xwayland) it types every character.";
 constexpr std::string_view kF12NotHeardText =
     "This desktop does not let Parleon hear F12 by itself. ";
 constexpr std::string_view kF12HeardInX11WindowsText =
@@ -61,6 +67,25 @@ std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes) {
   return std::make_unique<x11::X11KeyState>();
 }
 
+// Through the portal, and through XTest into an X11 window in front (where the desktop says which
+// window is) for the characters the layout lacks.
+std::unique_ptr<KeySender> PortalTyping(Platform& platform, const Tell& tell) {
+  tell(kPortalTypingText);
+  std::unique_ptr<wayland::FocusWatch> focus;
+  std::unique_ptr<KeySender> xtest;
+  if (qEnvironmentVariableIsSet("DISPLAY")) focus = wayland::KWinFocus::Start();
+  if (focus) {
+    tell(kX11WindowsTakeEveryCharacterText);
+    xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+  }
+  auto portal = [&platform](wayland::KeysymLayout& layout) -> std::unique_ptr<KeySender> {
+    return std::make_unique<wayland::PortalKeySender>(std::make_unique<wayland::PortalKeyboard>(),
+                                                      layout, *platform.timers, *platform.boxes);
+  };
+  return std::make_unique<wayland::PortalOrXTestKeySender>(wayland::SeatKeymap::Open(), portal,
+                                                           std::move(xtest), std::move(focus));
+}
+
 // The typing of a Wayland session: through a virtual keyboard, else through the desktop's
 // remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
 std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
@@ -68,11 +93,7 @@ std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
     return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
                                                        *platform.boxes);
   }
-  if (wayland::PortalKeyboard::Offered()) {
-    tell(kPortalTypingText);
-    return std::make_unique<wayland::PortalKeySender>(std::make_unique<wayland::PortalKeyboard>(),
-                                                      *platform.timers, *platform.boxes);
-  }
+  if (wayland::PortalKeyboard::Offered()) return PortalTyping(platform, tell);
   tell(kNoVirtualKeyboardText);
   return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
 }

@@ -17,13 +17,17 @@ namespace parleon::wayland {
 // message with one error box.
 class PortalKeySender : public SteppedKeySender {
  public:
-  PortalKeySender(std::unique_ptr<KeysymKeyboard> keyboard, TimerFactory& timers, Boxes& boxes);
+  // The layout outlives the sender.
+  PortalKeySender(std::unique_ptr<KeysymKeyboard> keyboard, KeysymLayout& layout,
+                  TimerFactory& timers, Boxes& boxes);
   ~PortalKeySender() override;
 
  private:
   TypingSteps Type(std::string keys, TypingRun& run) override;
 
   std::unique_ptr<KeysymKeyboard> keyboard_;
+  KeysymLayout& layout_;
+  std::string missing_text_;  // the box's text for the characters the last message lacked
 };
 
 }  // namespace parleon::wayland

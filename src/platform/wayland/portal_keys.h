@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace parleon::wayland {
@@ -12,9 +13,30 @@ struct KeysymEvent {
   bool operator==(const KeysymEvent&) const = default;
 };
 
-// The keysym that types the key: Return for kEnterPress, Tab for a tab, a Latin-1 character by
-// its value, every other character as 0x01000000 plus its code point.
+// The keysym that types the key: Return for kEnterPress, Tab for a tab, a character by the
+// keysym that keyboard layouts name it with (a Latin-1 one by its value, € as EuroSign), one
+// that has none as 0x01000000 plus its code point.
 std::uint32_t KeysymOf(char32_t key);
+
+// The keysyms of the keyboard layout in use: the compositor behind the portal types a keysym
+// only through a key of that layout.
+class KeysymLayout {
+ public:
+  virtual ~KeysymLayout() = default;
+  // Reads the layout in use afresh (the user may have switched); keeps the last one known when
+  // it cannot.
+  virtual void Refresh() = 0;
+  // Whether a key of the layout types the keysym, with Shift or AltGr at most; true for every
+  // keysym while no layout is known.
+  virtual bool Has(std::uint32_t keysym) const = 0;
+};
+
+// The keys (as ReadKeySyntax gives them) whose keysym the layout has, in order.
+std::vector<char32_t> TypableKeys(const std::vector<char32_t>& keys, const KeysymLayout& layout);
+
+// The characters among the keys whose keysym the layout lacks, each once, in the order they first
+// come; empty when the layout types them all.
+std::u32string MissingCharacters(const std::vector<char32_t>& keys, const KeysymLayout& layout);
 
 // The press and release of each key's keysym, in order (keys as ReadKeySyntax gives them), so no
 // key is left held between two pairs.

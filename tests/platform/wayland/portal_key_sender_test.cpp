@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,21 @@ class RecordingKeyboard : public KeysymKeyboard {
   fakes::FakeClock& clock_;
 };
 
+// A layout that has every keysym but those it is told it lacks.
+class ListedLayout : public KeysymLayout {
+ public:
+  void Refresh() override { ++refreshes; }
+  bool Has(std::uint32_t keysym) const override { return !lacks.contains(keysym); }
+  std::set<std::uint32_t> lacks;
+  int refreshes = 0;
+};
+
 class PortalKeySenderTest : public testing::Test {
  protected:
   PortalKeySenderTest() {
     auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
     keyboard_ = keyboard.get();
-    sender_ = std::make_unique<PortalKeySender>(std::move(keyboard), clock_, boxes_);
+    sender_ = std::make_unique<PortalKeySender>(std::move(keyboard), layout_, clock_, boxes_);
   }
   void TypeAll() {
     while (sender_->Typing() && clock_.RunNextTick()) {
@@ -79,6 +89,7 @@ class PortalKeySenderTest : public testing::Test {
 
   fakes::FakeClock clock_;
   fakes::FakeBoxes boxes_;
+  ListedLayout layout_;
   RecordingKeyboard* keyboard_;
   std::unique_ptr<PortalKeySender> sender_;
 };
@@ -101,6 +112,25 @@ TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseOneAnsweredEvent
     }
     EXPECT_TRUE(boxes_.errors.empty());
   }
+}
+
+TEST_F(PortalKeySenderTest, CharactersTheLayoutLacksAreLeftOutAndNamedAfterEachMessage) {
+  layout_.lacks = {KeysymOf(U'\u00e9'), KeysymOf(U'\u20ac'), KeysymOf(U'\U0001f44d')};
+  const std::string expected_box =
+      "Parleon could not type these characters here, as the keyboard layout in use has no key "
+      "for them: \u00e9 \u20ac \U0001f44d";
+  for (int message = 1; message <= 2; ++message) {
+    SCOPED_TRACE(message);
+    keyboard_->sent.clear();
+    sender_->Send("caf\u00e9 \u20ac5 \u00e9 \U0001f44d!{ENTER}");
+    TypeAll();
+    EXPECT_EQ(Events(), PortalKeyEvents(ReadKeySyntax("caf 5  !{ENTER}")));
+    EXPECT_EQ(boxes_.errors, std::vector<std::string>(message, expected_box));
+  }
+  EXPECT_GT(layout_.refreshes, 0);
+  sender_->Send("plain{ENTER}");
+  TypeAll();
+  EXPECT_EQ(boxes_.errors.size(), 2u);
 }
 
 TEST_F(PortalKeySenderTest, TheFirstMessageWaitsForTheSessionToStart) {
