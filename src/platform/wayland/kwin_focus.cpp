@@ -103,6 +103,7 @@ void KWinFocus::Activated(const QString& kind) {
   } else {
     focused_ = FocusKind::kUnknown;
   }
+  if (change_handler_) change_handler_();
 }
 
 }  // namespace parleon::wayland

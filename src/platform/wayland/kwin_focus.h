@@ -3,6 +3,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/wayland/portal_or_xtest_key_sender.h"
@@ -23,6 +24,9 @@ class KWinFocus : public QObject, protected QDBusContext, public FocusWatch {
   ~KWinFocus() override;  // unloads the script
 
   FocusKind Focused() const override { return focused_; }
+  void SetChangeHandler(std::function<void()> handler) override {
+    change_handler_ = std::move(handler);
+  }
 
  public slots:
   // "x11" or "native" for the window made active, anything else when none is.
@@ -33,6 +37,7 @@ class KWinFocus : public QObject, protected QDBusContext, public FocusWatch {
 
   QString kwin_;  // the unique bus name of the KWin that runs the script
   FocusKind focused_ = FocusKind::kUnknown;
+  std::function<void()> change_handler_;
 };
 
 }  // namespace parleon::wayland

@@ -21,11 +21,13 @@ PortalOrXTestKeySender::PortalOrXTestKeySender(
       xtest_(std::move(xtest)),
       focus_(std::move(focus)) {
   for (KeySender* sender : Senders()) sender->SetIdleHandler([this] { Ended(); });
+  if (focus_) focus_->SetChangeHandler([this] { FocusChanged(); });
 }
 
 PortalOrXTestKeySender::~PortalOrXTestKeySender() {
   waiting_.clear();
   for (KeySender* sender : Senders()) sender->SetIdleHandler({});
+  if (focus_) focus_->SetChangeHandler({});
 }
 
 std::vector<KeySender*> PortalOrXTestKeySender::Senders() const {
@@ -61,6 +63,10 @@ void PortalOrXTestKeySender::Begin(const std::string& keys) {
   const bool layout_types_all = MissingCharacters(ReadKeySyntax(keys), *layout_).empty();
   const TypingWay way = ChooseTypingWay(layout_types_all, focus_->Focused());
   (way == TypingWay::kXTest ? xtest_ : portal_)->Send(keys);
+}
+
+void PortalOrXTestKeySender::FocusChanged() {
+  if (xtest_ && focus_->Focused() != FocusKind::kX11) xtest_->Stop();
 }
 
 void PortalOrXTestKeySender::Ended() {

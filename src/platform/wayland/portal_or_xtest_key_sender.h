@@ -20,6 +20,8 @@ class FocusWatch {
   virtual ~FocusWatch() = default;
   // The kind of the window in front now; kUnknown while the desktop has not told, or cannot.
   virtual FocusKind Focused() const = 0;
+  // The handler run each time another window comes to the front, replacing any earlier one.
+  virtual void SetChangeHandler(std::function<void()> handler) = 0;
 };
 
 enum class TypingWay { kPortal, kXTest };
@@ -31,7 +33,9 @@ TypingWay ChooseTypingWay(bool layout_types_all, FocusKind focus);
 
 // Types each message through the portal, or through XTest into Xwayland where ChooseTypingWay
 // says so, chosen when the message starts. Messages follow one another as with one sender.
-// Without Xwayland (no XTest sender, no focus watch) every message goes through the portal.
+// A message typed through XTest stops (without its Enter) as soon as another window comes to the
+// front, since its keys would still go to the X11 window. Without Xwayland (no XTest sender, no
+// focus watch) every message goes through the portal.
 class PortalOrXTestKeySender : public KeySender {
  public:
   PortalOrXTestKeySender(std::unique_ptr<KeysymLayout> layout,
@@ -50,6 +54,7 @@ class PortalOrXTestKeySender : public KeySender {
   std::vector<KeySender*> Senders() const;
   void Begin(const std::string& keys);
   void Ended();
+  void FocusChanged();
 
   std::unique_ptr<KeysymLayout> layout_;  // the portal sender's too
   std::unique_ptr<KeySender> portal_;

@@ -41,7 +41,13 @@ class AsciiLayout : public KeysymLayout {
 class ToldFocus : public FocusWatch {
  public:
   FocusKind Focused() const override { return focus; }
+  void SetChangeHandler(std::function<void()> handler) override { changed = std::move(handler); }
+  void Change(FocusKind to) {
+    focus = to;
+    if (changed) changed();
+  }
   FocusKind focus = FocusKind::kUnknown;
+  std::function<void()> changed;
 };
 
 class PortalOrXTestKeySenderRouting : public testing::Test {
@@ -109,6 +115,24 @@ TEST_F(PortalOrXTestKeySenderRouting, TellsIdleOnceAllIsTypedAndAStopReachesBoth
   xtest_->FinishTyping();
   EXPECT_EQ(portal_->sent.size(), 1u);  // the waiting message went with the stop
   EXPECT_FALSE(sender_->Typing());
+}
+
+TEST_F(PortalOrXTestKeySenderRouting, XTestTypingStopsWhenAnotherWindowComesToTheFront) {
+  const struct {
+    FocusKind to;
+    bool stops;
+  } cases[] = {{FocusKind::kX11, false}, {FocusKind::kNative, true}, {FocusKind::kUnknown, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.to));
+    focus_->Change(FocusKind::kX11);
+    sender_->Send("\u00e9{ENTER}");
+    ASSERT_TRUE(xtest_->typing);
+    const int stops = xtest_->stops;
+    focus_->Change(c.to);
+    EXPECT_EQ(xtest_->stops - stops, c.stops ? 1 : 0);
+    EXPECT_EQ(portal_->stops, 0);
+    xtest_->FinishTyping();
+  }
 }
 
 }  // namespace
