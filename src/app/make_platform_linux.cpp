@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <functional>
 
@@ -69,7 +71,7 @@ std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes) {
 
 // Through the portal, and through XTest into an X11 window in front (where the desktop says which
 // window is) for the characters the layout lacks.
-std::unique_ptr<KeySender> PortalTyping(Platform& platform, const Tell& tell) {
+std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, const Tell& tell) {
   tell(kPortalTypingText);
   std::unique_ptr<wayland::FocusWatch> focus;
   std::unique_ptr<KeySender> xtest;
@@ -78,9 +80,15 @@ std::unique_ptr<KeySender> PortalTyping(Platform& platform, const Tell& tell) {
     tell(kX11WindowsTakeEveryCharacterText);
     xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
   }
-  auto portal = [&platform](wayland::KeysymLayout& layout) -> std::unique_ptr<KeySender> {
-    return std::make_unique<wayland::PortalKeySender>(std::make_unique<wayland::PortalKeyboard>(),
-                                                      layout, *platform.timers, *platform.boxes);
+  // Beside the recovery file, in the per-user state folder.
+  const QString token_path = QFileInfo(QString::fromStdString(platform.files->RecoveryPath()))
+                                 .dir()
+                                 .filePath(QStringLiteral("portal-restore-token"));
+  auto portal = [&platform, version,
+                 &token_path](wayland::KeysymLayout& layout) -> std::unique_ptr<KeySender> {
+    return std::make_unique<wayland::PortalKeySender>(
+        std::make_unique<wayland::PortalKeyboard>(version, token_path), layout, *platform.timers,
+        *platform.boxes);
   };
   return std::make_unique<wayland::PortalOrXTestKeySender>(wayland::SeatKeymap::Open(), portal,
                                                            std::move(xtest), std::move(focus));
@@ -93,7 +101,9 @@ std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
     return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
                                                        *platform.boxes);
   }
-  if (wayland::PortalKeyboard::Offered()) return PortalTyping(platform, tell);
+  if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
+    return PortalTyping(platform, version, tell);
+  }
   tell(kNoVirtualKeyboardText);
   return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
 }

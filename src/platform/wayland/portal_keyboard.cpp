@@ -6,6 +6,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace parleon::wayland {
 namespace {
@@ -16,6 +22,9 @@ const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesk
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 constexpr uint kKeyboardDevice = 1;
+constexpr uint kFirstVersionThatPersists = 2;
+constexpr uint kPersistUntilRevoked = 2;
+constexpr qint64 kMostTokenBytes = 4096;
 
 constexpr int kOfferedTimeoutMs = 1000;
 // The portal answers these at once; Start may wait for the user's answer to a question.
@@ -43,20 +52,36 @@ QString RequestPath(const QString& token) {
 
 }  // namespace
 
-bool PortalKeyboard::Offered() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      kPortal, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"));
-  get.setArguments({kRemoteDesktop, QStringLiteral("AvailableDeviceTypes")});
-  const QDBusMessage reply = bus.call(get, QDBus::Block, kOfferedTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage) return false;
-  const uint types = reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
-  return (types & kKeyboardDevice) != 0;
+QVariantMap SelectDevicesOptions(uint version, const QString& restore_token) {
+  QVariantMap options{{QStringLiteral("types"), kKeyboardDevice}};
+  if (version < kFirstVersionThatPersists) return options;
+  options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
+  if (!restore_token.isEmpty()) options.insert(QStringLiteral("restore_token"), restore_token);
+  return options;
 }
 
-PortalKeyboard::PortalKeyboard() {
+uint PortalKeyboard::OfferedVersion() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return 0;
+  const QDeadlineTimer deadline(kOfferedTimeoutMs);
+  auto property = [&bus, &deadline](const QString& name) -> std::optional<uint> {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kPortal, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get.setArguments({kRemoteDesktop, name});
+    const auto left_ms = static_cast<int>(deadline.remainingTime());
+    if (left_ms <= 0) return std::nullopt;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, left_ms);
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+  };
+  const std::optional<uint> types = property(QStringLiteral("AvailableDeviceTypes"));
+  if (!types || (*types & kKeyboardDevice) == 0) return 0;
+  return std::max(property(QStringLiteral("version")).value_or(1), 1U);
+}
+
+PortalKeyboard::PortalKeyboard(uint version, QString restore_token_path)
+    : version_(version), restore_token_path_(std::move(restore_token_path)) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &PortalKeyboard::Tick);
 }
@@ -142,7 +167,7 @@ void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
                                             this, SLOT(Closed()));
       stage_ = Stage::kSelecting;
       Ask(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(session_))},
-          {{QStringLiteral("types"), kKeyboardDevice}}, kSetupDeadlineMs);
+          SelectDevicesOptions(version_, SavedRestoreToken()), kSetupDeadlineMs);
       break;
     case Stage::kSelecting:
       stage_ = Stage::kStarting;
@@ -153,6 +178,9 @@ void PortalKeyboard::Responded(uint code, const QVariantMap& results) {
       if ((results.value(QStringLiteral("devices")).toUInt() & kKeyboardDevice) == 0) {
         Fail();
         return;
+      }
+      if (results.contains(QStringLiteral("restore_token"))) {
+        SaveRestoreToken(results.value(QStringLiteral("restore_token")).toString());
       }
       stage_ = Stage::kWarming;
       warm_ups_left_ = kWarmUpEvents;
@@ -196,6 +224,23 @@ void PortalKeyboard::Tick() {
 }
 
 void PortalKeyboard::Closed() { Fail(); }
+
+QString PortalKeyboard::SavedRestoreToken() const {
+  QFile file(restore_token_path_);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.read(kMostTokenBytes)).trimmed();
+}
+
+// Readable by the user only, as the grant lets a program type without asking.
+void PortalKeyboard::SaveRestoreToken(const QString& token) const {
+  QDir().mkpath(QFileInfo(restore_token_path_).path());
+  QFile file(restore_token_path_);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+    return;
+  }
+  file.write(token.toUtf8());
+}
 
 void PortalKeyboard::Fail() {
   if (stage_ == Stage::kFailed) return;

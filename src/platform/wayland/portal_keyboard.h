@@ -11,6 +11,10 @@ class QDBusPendingCallWatcher;
 
 namespace parleon::wayland {
 
+// The options of SelectDevices: a keyboard; from version 2 on, a grant kept until the user takes
+// it back, and the token of the grant given before, when there is one.
+QVariantMap SelectDevicesOptions(uint version, const QString& restore_token);
+
 // A keyboard-only session of the desktop's remote-desktop portal (org.freedesktop.portal.Desktop
 // on the session bus), kept for the program's life. It starts at the first Ready(), so a desktop
 // that asks the user does so when typing begins, and is warmed up before it takes keys (the first
@@ -22,9 +26,11 @@ class PortalKeyboard : public QObject, public KeysymKeyboard {
   Q_OBJECT
 
  public:
-  // Whether the session bus has the portal with a remote-desktop keyboard; asked within a second.
-  static bool Offered();
-  PortalKeyboard();
+  // The version of the session bus's remote-desktop portal when it offers a keyboard, else 0;
+  // asked within a second.
+  static uint OfferedVersion();
+  // The grant's token is kept in the file at restore_token_path (readable by the user only).
+  PortalKeyboard(uint version, QString restore_token_path);
   ~PortalKeyboard() override;  // closes the session
 
   Readiness Ready() override;
@@ -46,6 +52,11 @@ class PortalKeyboard : public QObject, public KeysymKeyboard {
   void Fail();
   void CloseSession();
 
+  QString SavedRestoreToken() const;
+  void SaveRestoreToken(const QString& token) const;
+
+  const uint version_;
+  const QString restore_token_path_;
   Stage stage_ = Stage::kNotStarted;
   QString session_;
   QString request_path_;  // the request whose Response is awaited
