@@ -34,6 +34,7 @@ class KwinPortalTest(unittest.TestCase):
         program = self.session.install_program(Path(PROGRAM), messages)
         self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S))
         self.session.mark_desktop_notice_shown()
+        self.program = program
         process = self.session.spawn([str(program)], cwd=self.session.folder)
         wait_until(self.session.shortcut_registered, 20, "the program's shortcut")
         time.sleep(1)  # its window takes the focus
@@ -72,10 +73,14 @@ class KwinPortalTest(unittest.TestCase):
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=10), 0)
 
+    def toggle(self) -> None:
+        """What a desktop shortcut bound to the toggle command does."""
+        self.session.run([str(self.program), "--toggle"], timeout=10)
+
     def test_the_corpus_arrives_exactly_in_an_x11_window(self) -> None:
         self.start(CORPUS_LINES)
         self.open_xterm()
-        self.press_f12()
+        self.toggle()
         self.session.wait_lines(len(CORPUS_LINES), timeout_s=30)
         self.press_f12()
         self.assertEqual(self.xterm_lines()[:len(CORPUS_LINES)], CORPUS_LINES)
