@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <functional>
 
@@ -7,6 +9,11 @@
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
+#include "platform/wayland/kwin_focus.h"
+#include "platform/wayland/portal_key_sender.h"
+#include "platform/wayland/portal_keyboard.h"
+#include "platform/wayland/portal_or_xtest_key_sender.h"
+#include "platform/wayland/seat_keymap.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -22,6 +29,13 @@ constexpr std::string_view kNoVirtualKeyboardText =
     "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
     "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
     "session, or use a compositor that offers one, such as sway.";
+constexpr std::string_view kPortalTypingText =
+    "This desktop offers programs no virtual keyboard, so Parleon types through its "
+    "remote-desktop portal, into every window. It can type there only the characters of the "
+    "keyboard layout in use: others, such as letters of other languages or emoji, are left out, "
+    "and a box names them.";
+constexpr std::string_view kX11WindowsTakeEveryCharacterText =
+    "Into X11 windows (programs that run through Xwayland) it types every character.";
 constexpr std::string_view kF12NotHeardText =
     "This desktop does not let Parleon hear F12 by itself. ";
 constexpr std::string_view kF12HeardInX11WindowsText =
@@ -59,8 +73,47 @@ std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes,
   return std::make_unique<x11::X11KeyState>();
 }
 
-// The session in front picks the backend: the Wayland one where Qt talks to a Wayland compositor
-// that offers a virtual keyboard, the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
+// Through the portal, and through XTest into an X11 window in front (where the desktop says which
+// window is) for the characters the layout lacks.
+std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, const Tell& tell) {
+  tell(kPortalTypingText);
+  std::unique_ptr<wayland::FrontKindWatch> focus;
+  std::unique_ptr<KeySender> xtest;
+  if (qEnvironmentVariableIsSet("DISPLAY")) focus = wayland::KWinFocus::Start();
+  if (focus) {
+    tell(kX11WindowsTakeEveryCharacterText);
+    xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+  }
+  // Beside the recovery file, in the per-user state folder.
+  const QString token_path = QFileInfo(QString::fromStdString(platform.files->RecoveryPath()))
+                                 .dir()
+                                 .filePath(QStringLiteral("portal-restore-token"));
+  auto portal = [&platform, version,
+                 &token_path](wayland::KeysymLayout& layout) -> std::unique_ptr<KeySender> {
+    return std::make_unique<wayland::PortalKeySender>(
+        std::make_unique<wayland::PortalKeyboard>(version, token_path), layout, *platform.timers,
+        *platform.boxes);
+  };
+  return std::make_unique<wayland::PortalOrXTestKeySender>(wayland::SeatKeymap::Open(), portal,
+                                                           std::move(xtest), std::move(focus));
+}
+
+// The typing of a Wayland session: through a virtual keyboard, else through the desktop's
+// remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
+std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
+  if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
+    return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
+                                                       *platform.boxes);
+  }
+  if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
+    return PortalTyping(platform, version, tell);
+  }
+  tell(kNoVirtualKeyboardText);
+  return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+}
+
+// The session in front picks the backend: a Wayland one where Qt talks to a Wayland compositor
+// (see WaylandTyping), the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
 // F12 comes from the X server in an X11 session (see WaylandF12 for Wayland).
 void ChooseBackend(Platform& platform) {
   std::unique_ptr<KeyState> f12;
@@ -75,13 +128,7 @@ void ChooseBackend(Platform& platform) {
     platform.focus_watch =
         std::make_unique<x11::X11FocusWatch>(!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
   } else {
-    if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
-      platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-          std::move(keyboard), *platform.timers, *platform.boxes);
-    } else {
-      platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
-      tell(kNoVirtualKeyboardText);
-    }
+    platform.key_sender = WaylandTyping(platform, tell);
     f12 = WaylandF12(tell, *platform.boxes, platform.focus_watch);
     // Elsewhere Xwayland names its own windows only; without it no window is named.
     if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);

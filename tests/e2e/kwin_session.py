@@ -53,8 +53,16 @@ class KwinSession(RecordingSession):
             raise
 
     def hand_folder_to_user(self) -> None:
-        for path in [self.folder, *self.folder.rglob("*")]:
-            os.chown(path, self.user.pw_uid, self.user.pw_gid)
+        # What the runtime folder holds is the user's already (the document portal mounts a file
+        # system there that root may not even look into).
+        runtime = self.folder / "runtime"
+        for folder, folders, files in os.walk(self.folder):
+            if Path(folder) == runtime:
+                folders.clear()
+                files.clear()
+            for name in [".", *folders, *files]:
+                os.chown(Path(folder) / name, self.user.pw_uid, self.user.pw_gid,
+                         follow_symlinks=False)
 
     def start_kwin(self) -> None:
         binary = self.folder / "bin" / "kwin_wayland"
@@ -86,6 +94,14 @@ class KwinSession(RecordingSession):
             return command
         return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
                 "--init-groups", *command]
+
+    def shortcut_registered(self) -> bool:
+        """Whether the program's F12 is registered with KDE's global shortcut service."""
+        answer = subprocess.run(self.as_user(
+            ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
+             "/component/parleon", "--method", "org.kde.kglobalaccel.Component.shortcutNames"]),
+            env=self.env, capture_output=True, text=True, timeout=10)
+        return "toggle" in answer.stdout
 
     def key(self, action: str, name: str) -> None:
         self.keyboard.stdin.write(f"{action} {KEY_CODES[name]}\n")
