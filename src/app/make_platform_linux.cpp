@@ -70,7 +70,7 @@ void ChooseBackend(Platform& platform) {
   } else {
     if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
       platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-          std::move(keyboard), *platform.timers, *platform.boxes);
+          std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open());
     } else {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);

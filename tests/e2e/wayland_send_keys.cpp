@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   parleon::QtTimerFactory timers;
-  parleon::wayland::WaylandKeySender sender(std::move(keyboard), timers, boxes);
+  parleon::wayland::WaylandKeySender sender(std::move(keyboard), timers, boxes,
+                                            parleon::wayland::InputMethod::Open());
   for (int i = 1; i < argc; ++i) sender.Send(ReadFile(argv[i]));
   sender.SetIdleHandler([] { QCoreApplication::quit(); });
   return QCoreApplication::exec();

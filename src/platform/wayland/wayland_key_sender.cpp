@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wayland/committed_text.h"
 #include "platform/wayland/keymap_plan.h"
 #include "text/key_syntax.h"
 
@@ -22,28 +23,68 @@ constexpr std::size_t kKeysPerStep = 8;
 constexpr int kPauseBetweenStepsMs = 4;
 // While the compositor has not read all we sent.
 constexpr int kUnsentRetryMs = 1;
+// How long a text box may take to ask for the input method, and how often it is looked at; a
+// window without such a box never asks, and then gets keys.
+constexpr int kInputMethodWaitMs = 200;
+constexpr int kInputMethodPollMs = 5;
+
+// Gives the input method up when a message ends, typed, stopped or cut short.
+struct ReleaseAtEnd {
+  TextCommitter* committer;
+  ~ReleaseAtEnd() {
+    if (committer != nullptr) committer->Release();
+  }
+};
 
 }  // namespace
 
 WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers,
-                                   Boxes& boxes)
-    : SteppedKeySender(timers, boxes), keyboard_(std::move(keyboard)) {}
+                                   Boxes& boxes, std::unique_ptr<TextCommitter> committer)
+    : SteppedKeySender(timers, boxes),
+      keyboard_(std::move(keyboard)),
+      committer_(std::move(committer)) {}
 
 WaylandKeySender::~WaylandKeySender() { FinishAtOnce(); }
 
 TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
-  const std::vector<KeymapStretch> stretches = PlanKeymaps(ReadKeySyntax(keys));
+  const ReleaseAtEnd release{committer_.get()};
+  const std::vector<char32_t> all_keys = ReadKeySyntax(keys);
+  std::vector<TypedPiece> pieces =
+      committer_ ? SplitCommittedText(all_keys) : std::vector<TypedPiece>{{all_keys, false}};
   bool sent = !lost_;
-  for (const KeymapStretch& stretch : stretches) {
+  for (std::size_t index = 0; index < pieces.size(); ++index) {
     if (!sent || run.stopped) break;
-    sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
-    if (sent && !run.closing) co_yield kQuietAfterKeymapMs;
-    for (std::size_t from = 0; sent && !run.stopped && from < stretch.keys.size();
-         from += kKeysPerStep) {
-      const std::size_t to = std::min(stretch.keys.size(), from + kKeysPerStep);
-      for (std::size_t at = from; at < to; ++at) keyboard_->Tap(stretch.keys[at]);
+    // The text must come after every key before it.
+    while (pieces[index].committed && sent && keyboard_->Unsent() && !run.closing) {
+      co_yield kUnsentRetryMs;
       sent = keyboard_->Flush();
-      if (sent && !run.closing) co_yield kPauseBetweenStepsMs;
+    }
+    bool in_time = true;
+    for (int waited = 0; pieces[index].committed && in_time &&
+                         committer_->Ready() == TextCommitter::Readiness::kWaiting;
+         waited += kInputMethodPollMs) {
+      in_time = waited < kInputMethodWaitMs && !run.closing;
+      if (in_time) co_yield kInputMethodPollMs;
+    }
+    if (pieces[index].committed && sent && !run.stopped) {
+      if (in_time && committer_->Commit(pieces[index].keys)) {
+        if (!run.closing) co_yield kPauseBetweenStepsMs;
+        continue;
+      }
+      TypeRestAsKeys(pieces, index);  // this target takes no committed text
+    }
+    const TypedPiece& piece = pieces[index];
+    for (const KeymapStretch& stretch : PlanKeymaps(piece.keys)) {
+      if (!sent || run.stopped) break;
+      sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
+      if (sent && !run.closing) co_yield kQuietAfterKeymapMs;
+      for (std::size_t from = 0; sent && !run.stopped && from < stretch.keys.size();
+           from += kKeysPerStep) {
+        const std::size_t to = std::min(stretch.keys.size(), from + kKeysPerStep);
+        for (std::size_t at = from; at < to; ++at) keyboard_->Tap(stretch.keys[at]);
+        sent = keyboard_->Flush();
+        if (sent && !run.closing) co_yield kPauseBetweenStepsMs;
+      }
     }
   }
   while (sent && keyboard_->Unsent() && !run.closing) {

@@ -6,6 +6,7 @@
 #include "platform/boxes.h"
 #include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
+#include "platform/wayland/input_method.h"
 #include "platform/wayland/virtual_keyboard.h"
 
 namespace parleon::wayland {
@@ -14,16 +15,19 @@ namespace parleon::wayland {
 // through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
 // so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
 // Between the steps: a quiet after each keymap, and a pace of keys the target's connection can
-// take. A lost connection is shown once and never ends the program.
+// take. Characters beyond the 16-bit plane go as committed text where the focused text box takes
+// it (the committer may be null). A lost connection is shown once and never ends the program.
 class WaylandKeySender : public SteppedKeySender {
  public:
-  WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes);
+  WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes,
+                   std::unique_ptr<TextCommitter> committer = nullptr);
   ~WaylandKeySender() override;
 
  private:
   TypingSteps Type(std::string keys, TypingRun& run) override;
 
   std::unique_ptr<KeymapKeyboard> keyboard_;
+  std::unique_ptr<TextCommitter> committer_;
   bool lost_ = false;
 };
 

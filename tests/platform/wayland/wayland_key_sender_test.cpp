@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,120 @@ TEST_F(WaylandKeySenderTest, ALostConnectionIsShownOnceAndEndsTyping) {
   EXPECT_EQ(boxes_.errors,
             std::vector<std::string>{
                 "Typing stopped: the connection to the Wayland compositor was lost."});
+}
+
+// Records the committed text with how many keyboard requests had gone out before it.
+class RecordingCommitter : public TextCommitter {
+ public:
+  explicit RecordingCommitter(RecordingKeyboard& keyboard) : keyboard_(keyboard) {}
+  Readiness Ready() override {
+    ++asked;
+    return readiness;
+  }
+  bool Commit(std::span<const char32_t> characters) override {
+    if (readiness != Readiness::kReady) return false;
+    commits.push_back({{characters.begin(), characters.end()}, keyboard_.sent.size()});
+    return true;
+  }
+  void Release() override { ++releases; }
+
+  struct Committed {
+    std::u32string text;
+    std::size_t after_sent;
+  };
+  std::vector<Committed> commits;
+  Readiness readiness = Readiness::kReady;
+  int asked = 0;
+  int releases = 0;
+
+ private:
+  RecordingKeyboard& keyboard_;
+};
+
+class CommittingSenderTest : public testing::Test {
+ protected:
+  CommittingSenderTest() {
+    auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
+    keyboard_ = keyboard.get();
+    auto committer = std::make_unique<RecordingCommitter>(*keyboard_);
+    committer_ = committer.get();
+    sender_ = std::make_unique<WaylandKeySender>(std::move(keyboard), clock_, boxes_,
+                                                 std::move(committer));
+  }
+  void TypeAll() {
+    while (sender_->Typing() && clock_.RunNextTick()) {
+    }
+  }
+  // The keyboard's requests: "keymap" with the keysym of its first character, or the key.
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> sent;
+    for (const RecordingKeyboard::Sent& request : keyboard_->sent) {
+      sent.push_back(request.key != 0 ? std::to_string(request.key)
+                                      : "keymap " + FirstKeysym(request.keymap));
+    }
+    return sent;
+  }
+  static std::string FirstKeysym(const std::string& keymap) {
+    const std::size_t at = keymap.find("{ [ ", keymap.find("{ [ Return ]") + 1);
+    return keymap.substr(at + 4, keymap.find(' ', at + 4) - at - 4);
+  }
+
+  fakes::FakeClock clock_;
+  fakes::FakeBoxes boxes_;
+  RecordingKeyboard* keyboard_;
+  RecordingCommitter* committer_;
+  std::unique_ptr<WaylandKeySender> sender_;
+};
+
+// "a", U+1F600, "b", Enter.
+const std::string kMixed =
+    "a\xF0\x9F\x98\x80"
+    "b{ENTER}";
+
+TEST_F(CommittingSenderTest, CharactersBeyondTheBasicPlaneAreCommittedAfterTheKeysBeforeThem) {
+  sender_->Send(kMixed);
+  TypeAll();
+  const std::string a = std::to_string(KeyForCharacter(0));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"keymap U0061", a, "keymap U0062", a, "28"}));
+  ASSERT_EQ(committer_->commits.size(), 1u);
+  EXPECT_EQ(committer_->commits[0].text, U"\U0001F600");
+  EXPECT_EQ(committer_->commits[0].after_sent, 2u);
+  EXPECT_EQ(committer_->releases, 1);  // let go at the message's end
+}
+
+TEST_F(CommittingSenderTest, AWindowThatNeverAsksForTheInputMethodGetsKeysAfterOneWait) {
+  committer_->readiness = TextCommitter::Readiness::kWaiting;
+  sender_->Send("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80{ENTER}");
+  TypeAll();
+  EXPECT_TRUE(committer_->commits.empty());
+  // One keymap for the whole message, as without an input method.
+  const std::string emoji = std::to_string(KeyForCharacter(0));
+  const std::string space = std::to_string(KeyForCharacter(1));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"keymap U1F600", emoji, space, emoji, "28"}));
+  EXPECT_GE(keyboard_->sent.front().at_ms, 200);
+  EXPECT_LT(keyboard_->sent.back().at_ms, 400);  // the second one waits no more
+  EXPECT_EQ(committer_->releases, 1);
+}
+
+TEST_F(CommittingSenderTest, ASeatHeldByAnotherInputMethodGetsKeysAtOnce) {
+  committer_->readiness = TextCommitter::Readiness::kRefused;
+  sender_->Send(kMixed);
+  TypeAll();
+  EXPECT_TRUE(committer_->commits.empty());
+  EXPECT_EQ(Sent(),
+            (std::vector<std::string>{"keymap U0061", "2", "keymap U1F600", "2", "3", "28"}));
+  EXPECT_LT(keyboard_->sent.back().at_ms, 200);
+}
+
+TEST_F(CommittingSenderTest, AStopWhileWaitingForTheInputMethodTypesNothingMore) {
+  committer_->readiness = TextCommitter::Readiness::kWaiting;
+  sender_->Send("\xF0\x9F\x98\x80\xF0\x9F\x98\x80{ENTER}");
+  clock_.Advance(50);
+  sender_->Stop();
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_TRUE(keyboard_->sent.empty());
+  EXPECT_EQ(committer_->releases, 1);
 }
 
 }  // namespace
