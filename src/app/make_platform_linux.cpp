@@ -10,6 +10,7 @@
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
+#include "platform/x11/focus_catch_up.h"
 #include "platform/x11/killed_run.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
@@ -70,7 +71,8 @@ void ChooseBackend(Platform& platform) {
   } else {
     if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
       platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-          std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open());
+          std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open(),
+          x11::FocusCatchUp::Open());
     } else {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);

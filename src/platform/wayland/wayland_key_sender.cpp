@@ -27,6 +27,10 @@ constexpr int kUnsentRetryMs = 1;
 // window without such a box never asks, and then gets keys.
 constexpr int kInputMethodWaitMs = 200;
 constexpr int kInputMethodPollMs = 5;
+// How long the focused window may take to catch up before a new keymap, and how often it is
+// looked at.
+constexpr int kCatchUpWaitMs = 5000;
+constexpr int kCatchUpPollMs = 2;
 
 // Gives the input method up when a message ends, typed, stopped or cut short.
 struct ReleaseAtEnd {
@@ -39,10 +43,12 @@ struct ReleaseAtEnd {
 }  // namespace
 
 WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers,
-                                   Boxes& boxes, std::unique_ptr<TextCommitter> committer)
+                                   Boxes& boxes, std::unique_ptr<TextCommitter> committer,
+                                   std::unique_ptr<TargetCatchUp> catch_up)
     : SteppedKeySender(timers, boxes),
       keyboard_(std::move(keyboard)),
-      committer_(std::move(committer)) {}
+      committer_(std::move(committer)),
+      catch_up_(std::move(catch_up)) {}
 
 WaylandKeySender::~WaylandKeySender() { FinishAtOnce(); }
 
@@ -52,8 +58,9 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   std::vector<TypedPiece> pieces =
       committer_ ? SplitCommittedText(all_keys) : std::vector<TypedPiece>{{all_keys, false}};
   bool sent = !lost_;
+  bool answering = true;  // the focused window, where it is asked before a keymap
   for (std::size_t index = 0; index < pieces.size(); ++index) {
-    if (!sent || run.stopped) break;
+    if (!sent || run.stopped || !answering) break;
     // The text must come after every key before it.
     while (pieces[index].committed && sent && keyboard_->Unsent() && !run.closing) {
       co_yield kUnsentRetryMs;
@@ -76,12 +83,25 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     const TypedPiece& piece = pieces[index];
     for (const KeymapStretch& stretch : PlanKeymaps(piece.keys)) {
       if (!sent || run.stopped) break;
+      const bool asked = typed_since_keymap_ && catch_up_ && catch_up_->Ask();
+      bool caught_up = !asked;
+      for (int waited = 0; !caught_up && !run.stopped && !run.closing && waited < kCatchUpWaitMs;
+           waited += kCatchUpPollMs) {
+        co_yield kCatchUpPollMs;
+        caught_up = catch_up_->Answered();
+      }
+      answering = caught_up || run.stopped || run.closing;
+      if (!answering) run.failures.push_back(kTargetStoppedAnsweringText);
+      if (asked && caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
+      if (!answering || run.stopped) break;
+      typed_since_keymap_ = false;
       sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
       if (sent && !run.closing) co_yield kQuietAfterKeymapMs;
       for (std::size_t from = 0; sent && !run.stopped && from < stretch.keys.size();
            from += kKeysPerStep) {
         const std::size_t to = std::min(stretch.keys.size(), from + kKeysPerStep);
         for (std::size_t at = from; at < to; ++at) keyboard_->Tap(stretch.keys[at]);
+        typed_since_keymap_ = true;
         sent = keyboard_->Flush();
         if (sent && !run.closing) co_yield kPauseBetweenStepsMs;
       }

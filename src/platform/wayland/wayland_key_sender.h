@@ -5,6 +5,7 @@
 
 #include "platform/boxes.h"
 #include "platform/common/stepped_key_sender.h"
+#include "platform/common/target_catch_up.h"
 #include "platform/timer.h"
 #include "platform/wayland/input_method.h"
 #include "platform/wayland/virtual_keyboard.h"
@@ -16,11 +17,15 @@ namespace parleon::wayland {
 // so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
 // Between the steps: a quiet after each keymap, and a pace of keys the target's connection can
 // take. Characters beyond the 16-bit plane go as committed text where the focused text box takes
-// it (the committer may be null). A lost connection is shown once and never ends the program.
+// it (the committer may be null). A new keymap waits until the focused window has caught up with
+// the keys typed with the last one, where it can be asked (the catch-up may be null); one that
+// stops answering ends the message, as a lost connection does, with a box shown once. Neither
+// ever ends the program.
 class WaylandKeySender : public SteppedKeySender {
  public:
   WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes,
-                   std::unique_ptr<TextCommitter> committer = nullptr);
+                   std::unique_ptr<TextCommitter> committer = nullptr,
+                   std::unique_ptr<TargetCatchUp> catch_up = nullptr);
   ~WaylandKeySender() override;
 
  private:
@@ -28,6 +33,8 @@ class WaylandKeySender : public SteppedKeySender {
 
   std::unique_ptr<KeymapKeyboard> keyboard_;
   std::unique_ptr<TextCommitter> committer_;
+  std::unique_ptr<TargetCatchUp> catch_up_;
+  bool typed_since_keymap_ = false;  // keys the focused window may not have come to
   bool lost_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_clock.h"
@@ -255,6 +256,109 @@ TEST_F(CommittingSenderTest, AStopWhileWaitingForTheInputMethodTypesNothingMore)
   EXPECT_FALSE(sender_->Typing());
   EXPECT_TRUE(keyboard_->sent.empty());
   EXPECT_EQ(committer_->releases, 1);
+}
+
+// A focused window that answers once the clock has reached `answers_at_ms` after each question.
+class FakeCatchUp : public TargetCatchUp {
+ public:
+  explicit FakeCatchUp(fakes::FakeClock& clock) : clock_(clock) {}
+  bool Ask() override {
+    asked_at_ms.push_back(clock_.Now());
+    return askable;
+  }
+  bool Answered() override { return clock_.Now() - asked_at_ms.back() >= answer_after_ms; }
+
+  std::vector<std::int64_t> asked_at_ms;
+  bool askable = true;
+  std::int64_t answer_after_ms = 100;
+
+ private:
+  fakes::FakeClock& clock_;
+};
+
+class CatchingUpSenderTest : public testing::Test {
+ protected:
+  CatchingUpSenderTest() {
+    auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
+    keyboard_ = keyboard.get();
+    auto catch_up = std::make_unique<FakeCatchUp>(clock_);
+    catch_up_ = catch_up.get();
+    sender_ = std::make_unique<WaylandKeySender>(std::move(keyboard), clock_, boxes_, nullptr,
+                                                 std::move(catch_up));
+  }
+  void TypeAll() {
+    while (sender_->Typing() && clock_.RunNextTick()) {
+    }
+  }
+  // When each keymap went out, and when the last key before it did.
+  std::vector<std::pair<std::int64_t, std::int64_t>> KeymapsAfterKeys() const {
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    std::int64_t last_key_at = -1;
+    for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
+      if (sent.key != 0) last_key_at = sent.at_ms;
+      if (sent.key == 0 && last_key_at >= 0) found.emplace_back(sent.at_ms, last_key_at);
+    }
+    return found;
+  }
+
+  fakes::FakeClock clock_;
+  fakes::FakeBoxes boxes_;
+  RecordingKeyboard* keyboard_;
+  FakeCatchUp* catch_up_;
+  std::unique_ptr<WaylandKeySender> sender_;
+};
+
+TEST_F(CatchingUpSenderTest, ANewKeymapWaitsUntilTheWindowHasCaughtUpWithTheKeysBefore) {
+  sender_->Send("ab{ENTER}");
+  sender_->Send("cd{ENTER}");
+  TypeAll();
+  ASSERT_EQ(catch_up_->asked_at_ms.size(), 1u);  // not before the first keymap: no key yet
+  const auto keymaps = KeymapsAfterKeys();
+  ASSERT_EQ(keymaps.size(), 1u);
+  EXPECT_GE(catch_up_->asked_at_ms[0], keymaps[0].second);
+  EXPECT_GE(keymaps[0].first, catch_up_->asked_at_ms[0] + 100);
+  EXPECT_EQ(keyboard_->sent.size(), 8u);
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(CatchingUpSenderTest, AWindowThatCannotBeAskedIsNotWaitedFor) {
+  catch_up_->askable = false;
+  sender_->Send("ab{ENTER}");
+  sender_->Send("cd{ENTER}");
+  TypeAll();
+  EXPECT_EQ(catch_up_->asked_at_ms.size(), 1u);
+  const auto keymaps = KeymapsAfterKeys();
+  ASSERT_EQ(keymaps.size(), 1u);
+  EXPECT_LT(keymaps[0].first - keymaps[0].second, 100);
+}
+
+TEST_F(CatchingUpSenderTest, AWindowThatStopsAnsweringEndsTheMessageWithoutItsEnterAndSaysSo) {
+  catch_up_->answer_after_ms = 1'000'000;
+  std::string many;  // more distinct characters than a keymap holds: U+4E00 and on, in UTF-8
+  for (char32_t c = 0x4E00; c < 0x4E00 + kKeysPerKeymap + 1; ++c) {
+    many +=
+        {'\xE4', static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  sender_->Send(many + "{ENTER}");
+  TypeAll();
+  EXPECT_EQ(keyboard_->sent.size(), 1 + kKeysPerKeymap);  // the first keymap and its keys
+  EXPECT_GE(clock_.Now(), 5000);
+  EXPECT_EQ(boxes_.errors,
+            std::vector<std::string>{"Typing stopped: the window typed into stopped answering, "
+                                     "so the rest of the message and its Enter were not typed."});
+}
+
+TEST_F(CatchingUpSenderTest, AStopWhileWaitingForTheWindowSendsNoNewKeymap) {
+  catch_up_->answer_after_ms = 1'000'000;
+  sender_->Send("ab{ENTER}");
+  sender_->Send("cd{ENTER}");
+  clock_.Advance(200);
+  const std::size_t sent = keyboard_->sent.size();
+  sender_->Stop();
+  TypeAll();
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(keyboard_->sent.size(), sent);
+  EXPECT_TRUE(boxes_.errors.empty());
 }
 
 }  // namespace
