@@ -25,11 +25,17 @@ MIXED_LINES = ["a\U0001F44Db\U0001F600\U0001F44D\U0001F3FDc d", "\U0001F600" * 2
 
 
 class ChromiumTest(unittest.TestCase):
+    ozone_platform = "wayland"
+
     def setUp(self) -> None:
         self.session = SwaySession()
         self.addCleanup(self.session.close)
+        # As in a sway session, the sender finds Xwayland too.
+        x_env = self.session.x_env()
+        self.session.env["DISPLAY"] = x_env["DISPLAY"]
         self.session.spawn([sys.executable, str(RECORDER), str(self.session.lines_file),
-                            "--ozone-platform=wayland"])
+                            f"--ozone-platform={self.ozone_platform}"],
+                           env=x_env if self.ozone_platform == "x11" else self.session.env)
         wait_until(lambda: self.windows(), 60, "Chromium's window")
         self.session.swaymsg(f'[title="{TITLE}"]', "focus")
         wait_until(self.session.lines_file.exists, 60, "Chromium's text box")
