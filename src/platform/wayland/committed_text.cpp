@@ -1,9 +1,24 @@
 #include "platform/wayland/committed_text.h"
 
+#include <algorithm>
+
+#include "text/key_syntax.h"
+
 namespace parleon::wayland {
 namespace {
 
 bool BeyondBasicPlane(char32_t key) { return key > 0xFFFF; }
+
+// How long a text box may take to ask for the input method: one without such a box never asks.
+constexpr int kAskWaitMs = 200;
+// How long a box that tells nothing of its text is given to come to the keys before the text:
+// Chromium tells nothing, and takes committed text in order with the keys before it.
+constexpr int kUnsureWaitMs = 100;
+// How long a box whose text shows it has not come to the last keys is waited for (GTK takes
+// committed text at once, before the keys still in its queue).
+constexpr int kBehindWaitMs = 1000;
+// The characters a text box's text must end with to show it has come to the last of them.
+constexpr std::size_t kCharactersShown = 4;
 
 }  // namespace
 
@@ -28,6 +43,50 @@ void TypeRestAsKeys(std::vector<TypedPiece>& pieces, std::size_t from) {
     rest.keys.insert(rest.keys.end(), pieces[at].keys.begin(), pieces[at].keys.end());
   }
   pieces.resize(from + 1);
+}
+
+std::string Utf8(std::span<const char32_t> characters) {
+  std::string text;
+  for (const char32_t c : characters) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+bool ShowsTyped(std::string_view before_cursor, std::span<const char32_t> typed) {
+  if (typed.empty() || typed.back() == kEnterPress) return true;
+  const std::string last = Utf8(typed.last(std::min(typed.size(), kCharactersShown)));
+  return before_cursor.ends_with(last);
+}
+
+CommitStep NextCommitStep(Readiness readiness, int waited_ms) {
+  switch (readiness) {
+    case Readiness::kWaiting:
+      return waited_ms < kAskWaitMs ? CommitStep::kWait : CommitStep::kType;
+    case Readiness::kUnsure:
+      return waited_ms < kUnsureWaitMs ? CommitStep::kWait : CommitStep::kCommit;
+    case Readiness::kBehind:
+      return waited_ms < kBehindWaitMs ? CommitStep::kWait : CommitStep::kCommit;
+    case Readiness::kReady:
+      return CommitStep::kCommit;
+    case Readiness::kRefused:
+      break;
+  }
+  return CommitStep::kType;
 }
 
 }  // namespace parleon::wayland

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -35,13 +36,23 @@ InputMethod::State& StateOf(void* data) { return *static_cast<InputMethod::State
 
 void OnActivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = true; }
 void OnDeactivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = false; }
-void OnSurroundingText(void*, zwp_input_method_v2*, const char*, std::uint32_t, std::uint32_t) {}
+void OnSurroundingText(void* data, zwp_input_method_v2*, const char* text, std::uint32_t cursor,
+                       std::uint32_t) {
+  InputMethod::State& state = StateOf(data);
+  state.pending_before_cursor.assign(text, std::min<std::size_t>(cursor, std::strlen(text)));
+  state.pending_surrounding = true;
+}
 void OnTextChangeCause(void*, zwp_input_method_v2*, std::uint32_t) {}
 void OnContentType(void*, zwp_input_method_v2*, std::uint32_t, std::uint32_t) {}
 void OnDone(void* data, zwp_input_method_v2*) {
   InputMethod::State& state = StateOf(data);
   state.active = state.pending_active;
   ++state.done_count;
+  if (state.pending_surrounding) {
+    state.before_cursor = std::move(state.pending_before_cursor);
+    ++state.surroundings;
+  }
+  state.pending_surrounding = false;
 }
 void OnUnavailable(void* data, zwp_input_method_v2*) { StateOf(data).unavailable = true; }
 
@@ -52,18 +63,6 @@ constexpr zwp_input_method_v2_listener kInputMethodListener = {
 void OnSyncDone(void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }
 
 constexpr wl_callback_listener kSyncListener = {OnSyncDone};
-
-// Characters beyond the 16-bit plane, the only ones committed, take four bytes each.
-std::string Utf8(std::span<const char32_t> characters) {
-  std::string text;
-  for (const char32_t c : characters) {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -91,7 +90,7 @@ InputMethod::~InputMethod() {
   wl_display_disconnect(display_);
 }
 
-TextCommitter::Readiness InputMethod::Ready() {
+Readiness InputMethod::Ready(std::span<const char32_t> typed) {
   if (input_method_ == nullptr) {
     // The compositor tells the focused text box of the input method; the box then asks for it.
     input_method_ = zwp_input_method_manager_v2_get_input_method(manager_, seat_);
@@ -100,11 +99,14 @@ TextCommitter::Readiness InputMethod::Ready() {
   }
   ReadEvents(0);
   if (state_.unavailable || wl_display_get_error(display_) != 0) return Readiness::kRefused;
-  return state_.active ? Readiness::kReady : Readiness::kWaiting;
+  if (!state_.active) return Readiness::kWaiting;
+  if (ShowsTyped(state_.before_cursor, typed)) return Readiness::kReady;
+  // A box that tells its text tells it at once when asked, and again after each change.
+  return state_.surroundings > 1 ? Readiness::kBehind : Readiness::kUnsure;
 }
 
 bool InputMethod::Commit(std::span<const char32_t> characters) {
-  if (Ready() != Readiness::kReady) return false;
+  if (Ready({}) != Readiness::kReady) return false;
   zwp_input_method_v2_commit_string(input_method_, Utf8(characters).c_str());
   zwp_input_method_v2_commit(input_method_, state_.done_count);
   // The keys typed next must not overtake the text.

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+
+#include "platform/wayland/committed_text.h"
 
 struct wl_display;
 struct wl_registry;
@@ -16,16 +19,14 @@ namespace parleon::wayland {
 // delivers there whole.
 class TextCommitter {
  public:
-  enum class Readiness { kWaiting, kReady, kRefused };
   virtual ~TextCommitter() = default;
   // Without waiting: the first call takes the seat's input method, later ones read the
-  // compositor's answer. kReady once the focused text box takes committed text; kWaiting until it
-  // says so (a window without such a text box never does); kRefused when another input method
-  // holds the seat or the connection is lost.
-  virtual Readiness Ready() = 0;
+  // compositor's answers. How far the focused text box is, given the keys typed since the last
+  // commit (see Readiness; a window without such a box never asks for the input method).
+  virtual Readiness Ready(std::span<const char32_t> typed) = 0;
   // Inserts the characters into the focused text box and returns once the compositor has them;
-  // false, with nothing inserted, when it is not ready or does not answer: the caller then types
-  // them.
+  // false, with nothing inserted, when no text box has asked for the input method or the
+  // compositor does not answer: the caller then types them.
   virtual bool Commit(std::span<const char32_t> characters) = 0;
   // Lets go of the seat's input method, so that one the user starts can take it; the next Ready
   // takes it again.
@@ -43,7 +44,7 @@ class InputMethod : public TextCommitter {
   InputMethod(const InputMethod&) = delete;
   InputMethod& operator=(const InputMethod&) = delete;
 
-  Readiness Ready() override;
+  Readiness Ready(std::span<const char32_t> typed) override;
   bool Commit(std::span<const char32_t> characters) override;
   void Release() override;
 
@@ -53,6 +54,10 @@ class InputMethod : public TextCommitter {
     bool active = false;
     bool unavailable = false;
     std::uint32_t done_count = 0;
+    std::string pending_before_cursor;
+    bool pending_surrounding = false;
+    std::string before_cursor;  // the focused box's text before its cursor, as it last told
+    int surroundings = 0;       // how often it told its text since the input method was taken
   };
 
  private:

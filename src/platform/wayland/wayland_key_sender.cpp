@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_key_sender.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +24,18 @@ constexpr std::size_t kKeysPerStep = 8;
 constexpr int kPauseBetweenStepsMs = 4;
 // While the compositor has not read all we sent.
 constexpr int kUnsentRetryMs = 1;
-// How long a text box may take to ask for the input method, and how often it is looked at; a
-// window without such a box never asks, and then gets keys.
-constexpr int kInputMethodWaitMs = 200;
+// How often the input method is looked at while the text box is not ready for committed text.
 constexpr int kInputMethodPollMs = 5;
 // How long the focused window may take to catch up before a new keymap, and how often it is
 // looked at.
 constexpr int kCatchUpWaitMs = 5000;
 constexpr int kCatchUpPollMs = 2;
+
+// The keys typed right before the piece, which its text must not overtake.
+std::span<const char32_t> KeysJustBefore(const std::vector<TypedPiece>& pieces, std::size_t index) {
+  if (index == 0 || pieces[index - 1].committed) return {};
+  return pieces[index - 1].keys;
+}
 
 // Gives the input method up when a message ends, typed, stopped or cut short.
 struct ReleaseAtEnd {
@@ -66,15 +71,14 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
       co_yield kUnsentRetryMs;
       sent = keyboard_->Flush();
     }
-    bool in_time = true;
-    for (int waited = 0; pieces[index].committed && in_time &&
-                         committer_->Ready() == TextCommitter::Readiness::kWaiting;
-         waited += kInputMethodPollMs) {
-      in_time = waited < kInputMethodWaitMs && !run.closing;
-      if (in_time) co_yield kInputMethodPollMs;
+    CommitStep step = CommitStep::kType;
+    for (int waited = 0; pieces[index].committed && !run.closing; waited += kInputMethodPollMs) {
+      step = NextCommitStep(committer_->Ready(KeysJustBefore(pieces, index)), waited);
+      if (step != CommitStep::kWait || run.stopped) break;
+      co_yield kInputMethodPollMs;
     }
     if (pieces[index].committed && sent && !run.stopped) {
-      if (in_time && committer_->Commit(pieces[index].keys)) {
+      if (step == CommitStep::kCommit && committer_->Commit(pieces[index].keys)) {
         if (!run.closing) co_yield kPauseBetweenStepsMs;
         continue;
       }

@@ -59,5 +59,53 @@ TEST(CommittedTextTest, TheRestTypedAsKeysIsOnePieceInTheSameOrder) {
   }
 }
 
+TEST(CommittedTextTest, Utf8TakesEveryLength) {
+  EXPECT_EQ(Utf8(std::u32string(U"a\u00e9\u20ac\U0001F600")),
+            "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8(std::u32string(U"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF")),
+            "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+}
+
+TEST(CommittedTextTest, ATextBoxShowsTheLastKeysTypedBeforeItsCursor) {
+  const std::u32string enter(1, kEnterPress);
+  const struct {
+    std::string before_cursor;
+    std::u32string typed;
+    bool shows;
+  } cases[] = {
+      {"", U"", true},            // nothing typed
+      {"", U"ab" + enter, true},  // Enter leaves nothing to see
+      {"hello ab", U"ab", true},  // earlier text before them
+      {"hello a", U"ab", false},  // not come to the last one yet
+      {"x\xC3\xA9t\xE2\x82\xAC", U"\u00e9t\u20ac", true},
+      {"xyz: 1234", U"long text 1234", true},  // the last four are enough
+      {"xyz: 1235", U"long text 1234", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowsTyped(c.before_cursor, c.typed), c.shows) << c.before_cursor;
+  }
+}
+
+TEST(CommittedTextTest, TheTextIsCommittedWhenTheBoxIsReadyOrAfterALimitedWait) {
+  const struct {
+    Readiness readiness;
+    int waited_ms;
+    CommitStep step;
+  } cases[] = {
+      {Readiness::kReady, 0, CommitStep::kCommit},
+      {Readiness::kRefused, 0, CommitStep::kType},
+      {Readiness::kWaiting, 195, CommitStep::kWait},
+      {Readiness::kWaiting, 200, CommitStep::kType},  // no box there takes committed text
+      {Readiness::kUnsure, 95, CommitStep::kWait},
+      {Readiness::kUnsure, 100, CommitStep::kCommit},
+      {Readiness::kBehind, 995, CommitStep::kWait},
+      {Readiness::kBehind, 1000, CommitStep::kCommit},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NextCommitStep(c.readiness, c.waited_ms), c.step)
+        << static_cast<int>(c.readiness) << " " << c.waited_ms;
+  }
+}
+
 }  // namespace
 }  // namespace parleon::wayland

@@ -148,12 +148,13 @@ TEST_F(WaylandKeySenderTest, ALostConnectionIsShownOnceAndEndsTyping) {
 class RecordingCommitter : public TextCommitter {
  public:
   explicit RecordingCommitter(RecordingKeyboard& keyboard) : keyboard_(keyboard) {}
-  Readiness Ready() override {
+  Readiness Ready(std::span<const char32_t> typed) override {
     ++asked;
+    typed_before.emplace_back(typed.begin(), typed.end());
     return readiness;
   }
   bool Commit(std::span<const char32_t> characters) override {
-    if (readiness != Readiness::kReady) return false;
+    if (readiness == Readiness::kWaiting || readiness == Readiness::kRefused) return false;
     commits.push_back({{characters.begin(), characters.end()}, keyboard_.sent.size()});
     return true;
   }
@@ -165,6 +166,7 @@ class RecordingCommitter : public TextCommitter {
   };
   std::vector<Committed> commits;
   Readiness readiness = Readiness::kReady;
+  std::vector<std::u32string> typed_before;  // as each Ready was told
   int asked = 0;
   int releases = 0;
 
@@ -220,11 +222,32 @@ TEST_F(CommittingSenderTest, CharactersBeyondTheBasicPlaneAreCommittedAfterTheKe
   ASSERT_EQ(committer_->commits.size(), 1u);
   EXPECT_EQ(committer_->commits[0].text, U"\U0001F600");
   EXPECT_EQ(committer_->commits[0].after_sent, 2u);
+  EXPECT_EQ(committer_->typed_before, std::vector<std::u32string>{U"a"});
   EXPECT_EQ(committer_->releases, 1);  // let go at the message's end
 }
 
+TEST_F(CommittingSenderTest, ATextBoxThatMayBeBehindTheKeysIsGivenALimitedWait) {
+  const struct {
+    Readiness readiness;
+    std::int64_t at_least_ms;
+    std::int64_t below_ms;
+  } cases[] = {{Readiness::kUnsure, 100, 200}, {Readiness::kBehind, 1000, 1100}};
+  for (const auto& c : cases) {
+    committer_->readiness = c.readiness;
+    committer_->commits.clear();
+    sender_->Send(kMixed);
+    const std::int64_t start = clock_.Now();
+    while (committer_->commits.empty() && clock_.RunNextTick()) {
+    }
+    ASSERT_EQ(committer_->commits.size(), 1u);
+    EXPECT_GE(clock_.Now() - start, c.at_least_ms);
+    EXPECT_LT(clock_.Now() - start, c.below_ms);
+    TypeAll();
+  }
+}
+
 TEST_F(CommittingSenderTest, AWindowThatNeverAsksForTheInputMethodGetsKeysAfterOneWait) {
-  committer_->readiness = TextCommitter::Readiness::kWaiting;
+  committer_->readiness = Readiness::kWaiting;
   sender_->Send("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80{ENTER}");
   TypeAll();
   EXPECT_TRUE(committer_->commits.empty());
@@ -238,7 +261,7 @@ TEST_F(CommittingSenderTest, AWindowThatNeverAsksForTheInputMethodGetsKeysAfterO
 }
 
 TEST_F(CommittingSenderTest, ASeatHeldByAnotherInputMethodGetsKeysAtOnce) {
-  committer_->readiness = TextCommitter::Readiness::kRefused;
+  committer_->readiness = Readiness::kRefused;
   sender_->Send(kMixed);
   TypeAll();
   EXPECT_TRUE(committer_->commits.empty());
@@ -248,7 +271,7 @@ TEST_F(CommittingSenderTest, ASeatHeldByAnotherInputMethodGetsKeysAtOnce) {
 }
 
 TEST_F(CommittingSenderTest, AStopWhileWaitingForTheInputMethodTypesNothingMore) {
-  committer_->readiness = TextCommitter::Readiness::kWaiting;
+  committer_->readiness = Readiness::kWaiting;
   sender_->Send("\xF0\x9F\x98\x80\xF0\x9F\x98\x80{ENTER}");
   clock_.Advance(50);
   sender_->Stop();
