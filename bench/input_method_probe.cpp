@@ -54,7 +54,11 @@ void OnDeactivate(void* data, zwp_input_method_v2*) {
   Say("deactivate");
 }
 
-void OnSurroundingText(void*, zwp_input_method_v2*, const char*, std::uint32_t, std::uint32_t) {}
+void OnSurroundingText(void*, zwp_input_method_v2*, const char* text, std::uint32_t cursor,
+                       std::uint32_t anchor) {
+  std::printf("surrounding_text %u %u %s\n", cursor, anchor, text);
+  std::fflush(stdout);
+}
 
 void OnTextChangeCause(void*, zwp_input_method_v2*, std::uint32_t) {}
 
