@@ -66,39 +66,16 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   bool answering = true;  // the focused window, where it is asked before a keymap
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     if (!sent || run.stopped || !answering) break;
-    // The text must come after every key before it.
-    while (pieces[index].committed && sent && keyboard_->Unsent() && !run.closing) {
-      co_yield kUnsentRetryMs;
-      sent = keyboard_->Flush();
-    }
-    CommitStep step = CommitStep::kType;
-    for (int waited = 0; pieces[index].committed && !run.closing; waited += kInputMethodPollMs) {
-      step = NextCommitStep(committer_->Ready(KeysJustBefore(pieces, index)), waited);
-      if (step != CommitStep::kWait || run.stopped) break;
-      co_yield kInputMethodPollMs;
-    }
-    if (pieces[index].committed && sent && !run.stopped) {
-      if (step == CommitStep::kCommit && committer_->Commit(pieces[index].keys)) {
-        if (!run.closing) co_yield kPauseBetweenStepsMs;
-        continue;
-      }
+    if (pieces[index].committed) {
+      bool committed = false;
+      co_yield Commit(KeysJustBefore(pieces, index), pieces[index].keys, run, sent, committed);
+      if (committed) continue;
       TypeRestAsKeys(pieces, index);  // this target takes no committed text
     }
-    const TypedPiece& piece = pieces[index];
-    for (const KeymapStretch& stretch : PlanKeymaps(piece.keys)) {
+    for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys)) {
       if (!sent || run.stopped) break;
-      const bool asked = typed_since_keymap_ && catch_up_ && catch_up_->Ask();
-      bool caught_up = !asked;
-      for (int waited = 0; !caught_up && !run.stopped && !run.closing && waited < kCatchUpWaitMs;
-           waited += kCatchUpPollMs) {
-        co_yield kCatchUpPollMs;
-        caught_up = catch_up_->Answered();
-      }
-      answering = caught_up || run.stopped || run.closing;
-      if (!answering) run.failures.push_back(kTargetStoppedAnsweringText);
-      if (asked && caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
+      co_yield AwaitCatchUp(run, answering);
       if (!answering || run.stopped) break;
-      typed_since_keymap_ = false;
       sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
       if (sent && !run.closing) co_yield kQuietAfterKeymapMs;
       for (std::size_t from = 0; sent && !run.stopped && from < stretch.keys.size();
@@ -119,6 +96,38 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     lost_ = true;
     run.failures.push_back(kConnectionLostText);
   }
+}
+
+TypingSteps WaylandKeySender::Commit(std::span<const char32_t> keys_before,
+                                     std::span<const char32_t> characters, TypingRun& run,
+                                     bool& sent, bool& committed) {
+  // The text must come after every key before it.
+  while (sent && keyboard_->Unsent() && !run.closing) {
+    co_yield kUnsentRetryMs;
+    sent = keyboard_->Flush();
+  }
+  CommitStep step = CommitStep::kType;
+  for (int waited = 0; !run.closing; waited += kInputMethodPollMs) {
+    step = NextCommitStep(committer_->Ready(keys_before), waited);
+    if (step != CommitStep::kWait || run.stopped) break;
+    co_yield kInputMethodPollMs;
+  }
+  committed = sent && !run.stopped && step == CommitStep::kCommit && committer_->Commit(characters);
+  if (committed && !run.closing) co_yield kPauseBetweenStepsMs;
+}
+
+TypingSteps WaylandKeySender::AwaitCatchUp(TypingRun& run, bool& answering) {
+  const bool asked = typed_since_keymap_ && catch_up_ && catch_up_->Ask();
+  bool caught_up = !asked;
+  for (int waited = 0; !caught_up && !run.stopped && !run.closing && waited < kCatchUpWaitMs;
+       waited += kCatchUpPollMs) {
+    co_yield kCatchUpPollMs;
+    caught_up = catch_up_->Answered();
+  }
+  answering = caught_up || run.stopped || run.closing;
+  if (!answering) run.failures.push_back(kTargetStoppedAnsweringText);
+  if (asked && caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
+  if (answering) typed_since_keymap_ = false;
 }
 
 }  // namespace parleon::wayland

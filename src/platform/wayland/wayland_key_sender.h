@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/boxes.h"
@@ -30,6 +31,13 @@ class WaylandKeySender : public SteppedKeySender {
 
  private:
   TypingSteps Type(std::string keys, TypingRun& run) override;
+  // Commits the characters once the focused text box is ready for them, after the keys typed
+  // before; `committed` tells whether it did, or the caller must type them.
+  TypingSteps Commit(std::span<const char32_t> keys_before, std::span<const char32_t> characters,
+                     TypingRun& run, bool& sent, bool& committed);
+  // Waits until the focused window has come to the keys typed with the last keymap, where it can
+  // be asked; `answering` is false when it did not answer in time.
+  TypingSteps AwaitCatchUp(TypingRun& run, bool& answering);
 
   std::unique_ptr<KeymapKeyboard> keyboard_;
   std::unique_ptr<TextCommitter> committer_;
