@@ -11,12 +11,10 @@ bool BeyondBasicPlane(char32_t key) { return key > 0xFFFF; }
 
 // How long a text box may take to ask for the input method: one without such a box never asks.
 constexpr int kAskWaitMs = 200;
-// How long a box that tells nothing of its text is given to come to the keys before the text:
-// Chromium tells nothing, and takes committed text in order with the keys before it.
-constexpr int kUnsureWaitMs = 100;
-// How long a box whose text shows it has not come to the last keys is waited for (GTK takes
-// committed text at once, before the keys still in its queue).
-constexpr int kBehindWaitMs = 1000;
+// How long a box whose text does not show the last keys is waited for: GTK takes committed text
+// at once, ahead of the keys still in its queue, and tells its text after each key; Chromium
+// takes committed text in order with keys, and tells its text a key late.
+constexpr int kBehindWaitMs = 150;
 // The characters a text box's text must end with to show it has come to the last of them.
 constexpr std::size_t kCharactersShown = 4;
 
@@ -67,18 +65,16 @@ std::string Utf8(std::span<const char32_t> characters) {
   return text;
 }
 
-bool ShowsTyped(std::string_view before_cursor, std::span<const char32_t> typed) {
-  if (typed.empty() || typed.back() == kEnterPress) return true;
+Readiness ReadinessOf(std::string_view before_cursor, std::span<const char32_t> typed) {
+  if (typed.empty() || typed.back() == kEnterPress) return Readiness::kReady;
   const std::string last = Utf8(typed.last(std::min(typed.size(), kCharactersShown)));
-  return before_cursor.ends_with(last);
+  return before_cursor.ends_with(last) ? Readiness::kReady : Readiness::kBehind;
 }
 
 CommitStep NextCommitStep(Readiness readiness, int waited_ms) {
   switch (readiness) {
     case Readiness::kWaiting:
       return waited_ms < kAskWaitMs ? CommitStep::kWait : CommitStep::kType;
-    case Readiness::kUnsure:
-      return waited_ms < kUnsureWaitMs ? CommitStep::kWait : CommitStep::kCommit;
     case Readiness::kBehind:
       return waited_ms < kBehindWaitMs ? CommitStep::kWait : CommitStep::kCommit;
     case Readiness::kReady:

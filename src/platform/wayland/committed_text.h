@@ -33,19 +33,18 @@ void TypeRestAsKeys(std::vector<TypedPiece>& pieces, std::size_t from);
 // The characters as UTF-8, as committed text and a text box's surrounding text are.
 std::string Utf8(std::span<const char32_t> characters);
 
-// Whether a text box whose text before the cursor is `before_cursor` (UTF-8) shows that it has
-// come to the last of the keys `typed` (up to four characters) since it was told of them. Keys
-// that end in Enter, or none, cannot be seen there and count as come to.
-bool ShowsTyped(std::string_view before_cursor, std::span<const char32_t> typed);
-
 // How far the focused text box is with the input method, as the committer sees it.
 enum class Readiness {
   kWaiting,  // it has not asked for the input method (yet)
-  kUnsure,   // it has, and tells nothing of its text: it may not have come to the last keys
-  kBehind,   // it has, and its text shows it has not come to the last keys
-  kReady,    // it has, and has come to the last keys
+  kBehind,   // it has, and its text does not show the last keys yet
+  kReady,    // it has, and has come to the last keys (or they cannot be seen: none, or Enter)
   kRefused,  // another input method holds the seat, or the connection is lost
 };
+
+// How far a box is that has asked for the input method, from its text before the cursor (UTF-8,
+// as it last told it) and the keys `typed` since the last commit: it has come to them when that
+// text ends with their last four characters.
+Readiness ReadinessOf(std::string_view before_cursor, std::span<const char32_t> typed);
 
 // What the typing of a piece of committed text does next, `waited_ms` after it began waiting:
 // commit, wait a little more, or type the characters as keys.

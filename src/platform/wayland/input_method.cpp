@@ -48,10 +48,7 @@ void OnDone(void* data, zwp_input_method_v2*) {
   InputMethod::State& state = StateOf(data);
   state.active = state.pending_active;
   ++state.done_count;
-  if (state.pending_surrounding) {
-    state.before_cursor = std::move(state.pending_before_cursor);
-    ++state.surroundings;
-  }
+  if (state.pending_surrounding) state.before_cursor = std::move(state.pending_before_cursor);
   state.pending_surrounding = false;
 }
 void OnUnavailable(void* data, zwp_input_method_v2*) { StateOf(data).unavailable = true; }
@@ -100,9 +97,7 @@ Readiness InputMethod::Ready(std::span<const char32_t> typed) {
   ReadEvents(0);
   if (state_.unavailable || wl_display_get_error(display_) != 0) return Readiness::kRefused;
   if (!state_.active) return Readiness::kWaiting;
-  if (ShowsTyped(state_.before_cursor, typed)) return Readiness::kReady;
-  // A box that tells its text tells it at once when asked, and again after each change.
-  return state_.surroundings > 1 ? Readiness::kBehind : Readiness::kUnsure;
+  return ReadinessOf(state_.before_cursor, typed);
 }
 
 bool InputMethod::Commit(std::span<const char32_t> characters) {

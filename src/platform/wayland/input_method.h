@@ -57,7 +57,6 @@ class InputMethod : public TextCommitter {
     std::string pending_before_cursor;
     bool pending_surrounding = false;
     std::string before_cursor;  // the focused box's text before its cursor, as it last told
-    int surroundings = 0;       // how often it told its text since the input method was taken
   };
 
  private:

@@ -66,23 +66,23 @@ TEST(CommittedTextTest, Utf8TakesEveryLength) {
             "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
 }
 
-TEST(CommittedTextTest, ATextBoxShowsTheLastKeysTypedBeforeItsCursor) {
+TEST(CommittedTextTest, ABoxHasComeToTheKeysWhenItsTextBeforeTheCursorEndsWithThem) {
   const std::u32string enter(1, kEnterPress);
   const struct {
     std::string before_cursor;
     std::u32string typed;
-    bool shows;
+    Readiness readiness;
   } cases[] = {
-      {"", U"", true},            // nothing typed
-      {"", U"ab" + enter, true},  // Enter leaves nothing to see
-      {"hello ab", U"ab", true},  // earlier text before them
-      {"hello a", U"ab", false},  // not come to the last one yet
-      {"x\xC3\xA9t\xE2\x82\xAC", U"\u00e9t\u20ac", true},
-      {"xyz: 1234", U"long text 1234", true},  // the last four are enough
-      {"xyz: 1235", U"long text 1234", false},
+      {"", U"", Readiness::kReady},            // nothing typed
+      {"", U"ab" + enter, Readiness::kReady},  // Enter leaves nothing to see
+      {"hello ab", U"ab", Readiness::kReady},  // earlier text before them
+      {"hello a", U"ab", Readiness::kBehind},  // not come to the last one yet
+      {"x\xC3\xA9t\xE2\x82\xAC", U"\u00e9t\u20ac", Readiness::kReady},
+      {"xyz: 1234", U"long text 1234", Readiness::kReady},  // the last four are enough
+      {"xyz: 1235", U"long text 1234", Readiness::kBehind},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ShowsTyped(c.before_cursor, c.typed), c.shows) << c.before_cursor;
+    EXPECT_EQ(ReadinessOf(c.before_cursor, c.typed), c.readiness) << c.before_cursor;
   }
 }
 
@@ -96,10 +96,8 @@ TEST(CommittedTextTest, TheTextIsCommittedWhenTheBoxIsReadyOrAfterALimitedWait) 
       {Readiness::kRefused, 0, CommitStep::kType},
       {Readiness::kWaiting, 195, CommitStep::kWait},
       {Readiness::kWaiting, 200, CommitStep::kType},  // no box there takes committed text
-      {Readiness::kUnsure, 95, CommitStep::kWait},
-      {Readiness::kUnsure, 100, CommitStep::kCommit},
-      {Readiness::kBehind, 995, CommitStep::kWait},
-      {Readiness::kBehind, 1000, CommitStep::kCommit},
+      {Readiness::kBehind, 145, CommitStep::kWait},
+      {Readiness::kBehind, 150, CommitStep::kCommit},  // the keys may be in already
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NextCommitStep(c.readiness, c.waited_ms), c.step)

@@ -226,24 +226,17 @@ TEST_F(CommittingSenderTest, CharactersBeyondTheBasicPlaneAreCommittedAfterTheKe
   EXPECT_EQ(committer_->releases, 1);  // let go at the message's end
 }
 
-TEST_F(CommittingSenderTest, ATextBoxThatMayBeBehindTheKeysIsGivenALimitedWait) {
-  const struct {
-    Readiness readiness;
-    std::int64_t at_least_ms;
-    std::int64_t below_ms;
-  } cases[] = {{Readiness::kUnsure, 100, 200}, {Readiness::kBehind, 1000, 1100}};
-  for (const auto& c : cases) {
-    committer_->readiness = c.readiness;
-    committer_->commits.clear();
-    sender_->Send(kMixed);
-    const std::int64_t start = clock_.Now();
-    while (committer_->commits.empty() && clock_.RunNextTick()) {
-    }
-    ASSERT_EQ(committer_->commits.size(), 1u);
-    EXPECT_GE(clock_.Now() - start, c.at_least_ms);
-    EXPECT_LT(clock_.Now() - start, c.below_ms);
-    TypeAll();
+TEST_F(CommittingSenderTest, ATextBoxBehindTheKeysIsGivenALimitedWait) {
+  committer_->readiness = Readiness::kBehind;
+  sender_->Send(kMixed);
+  const std::int64_t start = clock_.Now();
+  while (committer_->commits.empty() && clock_.RunNextTick()) {
   }
+  ASSERT_EQ(committer_->commits.size(), 1u);
+  EXPECT_GE(clock_.Now() - start, 150);
+  EXPECT_LT(clock_.Now() - start, 250);
+  TypeAll();
+  EXPECT_EQ(Sent().size(), 5u);  // the rest as keys
 }
 
 TEST_F(CommittingSenderTest, AWindowThatNeverAsksForTheInputMethodGetsKeysAfterOneWait) {
