@@ -127,7 +127,7 @@ TypingSteps WaylandKeySender::AwaitCatchUp(TypingRun& run, bool& answering) {
   answering = caught_up || run.stopped || run.closing;
   if (!answering) run.failures.push_back(kTargetStoppedAnsweringText);
   if (asked && caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
-  if (answering) typed_since_keymap_ = false;
+  if (caught_up) typed_since_keymap_ = false;  // a stop leaves them for the next keymap to wait on
 }
 
 }  // namespace parleon::wayland

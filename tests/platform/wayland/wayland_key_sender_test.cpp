@@ -375,6 +375,13 @@ TEST_F(CatchingUpSenderTest, AStopWhileWaitingForTheWindowSendsNoNewKeymap) {
   EXPECT_FALSE(sender_->Typing());
   EXPECT_EQ(keyboard_->sent.size(), sent);
   EXPECT_TRUE(boxes_.errors.empty());
+
+  // The keys before the stop are still waited on before the next message's keymap.
+  catch_up_->answer_after_ms = 100;
+  sender_->Send("ef{ENTER}");
+  TypeAll();
+  EXPECT_EQ(catch_up_->asked_at_ms.size(), 2u);
+  EXPECT_GE(keyboard_->sent[sent].at_ms, catch_up_->asked_at_ms.back() + 100);
 }
 
 }  // namespace
