@@ -17,6 +17,7 @@
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
+#include "platform/x11/focus_catch_up.h"
 #include "platform/x11/killed_run.h"
 #include "platform/x11/x11_focus_watch.h"
 #include "platform/x11/x11_key_sender.h"
@@ -102,8 +103,9 @@ std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, const 
 // remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
 std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
   if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
-    return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
-                                                       *platform.boxes);
+    return std::make_unique<wayland::WaylandKeySender>(
+        std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open(),
+        x11::FocusCatchUp::Open());
   }
   if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
     return PortalTyping(platform, version, tell);
