@@ -94,6 +94,13 @@ class Session(RecordingSession):
         time.sleep(hold_s)
         self.xdotool("keyup", "F12")
 
+    def press_keys(self, *keysyms: str, hold_s: float = POLL_S) -> None:
+        """Presses the keys in turn, holds them all, and lets go of them the last first, in one
+        xdotool run so that no process start lengthens the hold."""
+        downs = [arg for keysym in keysyms for arg in ("keydown", keysym)]
+        ups = [arg for keysym in reversed(keysyms) for arg in ("keyup", keysym)]
+        self.xdotool(*downs, "sleep", str(hold_s), *ups)
+
     def set_layout(self, *args: str) -> None:
         self.run(["setxkbmap", "-display", self.display, *args])
 

@@ -1,0 +1,73 @@
+"""The start/stop keys the end-to-end tests choose instead of F12, and the proof each desktop's
+test makes with every one of them: the chosen key starts sending and stops it, and F12 then
+starts nothing.
+
+A desktop's test derives from ChosenKeyCase and is decorated with @for_each_chosen_key, which
+gives it one test per key of CHOSEN_KEYS.
+"""
+
+from __future__ import annotations
+
+import re
+import time
+import unittest
+from typing import Callable
+
+from recording_session import wait_until
+
+# Each key as the program stores it, with the keysyms a user holds for it, in the order pressed.
+CHOSEN_KEYS = {
+    "F9": ("F9",),
+    "Ctrl+F9": ("Control_L", "F9"),
+}
+INTERVAL_S = 1  # the shortest interval there is
+# Several polls: long enough for a toggle to show, and for what was on its way at a stop.
+SETTLE_S = 0.5
+
+
+class ChosenKeyCase(unittest.TestCase):
+    """What a desktop's test gives: a program started with a key stored, the user's hands and
+    the lines the target got."""
+
+    def start_with_key(self, name: str) -> None:
+        """Starts the program with the key stored (order top to bottom, no random delay, the
+        interval INTERVAL_S), loads its list and gives the target the focus."""
+        raise NotImplementedError
+
+    def press_keys(self, *keysyms: str) -> None:
+        raise NotImplementedError
+
+    def lines(self) -> list[bytes]:
+        raise NotImplementedError
+
+    def expect_f12_left_to_the_target(self) -> None:
+        """Checks, where the desktop lets the test see it, that F12 is no longer kept from the
+        focused window; called once F12 has been pressed."""
+
+    def expect_silence(self, what: str) -> None:
+        time.sleep(SETTLE_S)
+        count = len(self.lines())
+        time.sleep(2.5 * INTERVAL_S)
+        self.assertEqual(len(self.lines()), count, what)
+
+    def prove_chosen_key(self, name: str, keysyms: tuple[str, ...]) -> None:
+        self.start_with_key(name)
+        count = len(self.lines())
+        self.press_keys(*keysyms)
+        wait_until(lambda: len(self.lines()) >= count + 2, 20, f"two lines after {name}")
+        self.press_keys(*keysyms)
+        self.expect_silence(f"lines typed after {name} stopped sending")
+        self.press_keys("F12")
+        self.expect_silence("lines typed after F12")
+        self.expect_f12_left_to_the_target()
+
+
+def for_each_chosen_key(case: type[ChosenKeyCase]) -> type[ChosenKeyCase]:
+    """Gives the case one test per chosen key: test_f9_starts_and_stops_and_f12_does_nothing
+    and so on."""
+    for name, keysyms in CHOSEN_KEYS.items():
+        test: Callable[[ChosenKeyCase], None] = (
+            lambda self, name=name, keysyms=keysyms: self.prove_chosen_key(name, keysyms))
+        slug = re.sub(r"\W+", "_", name.lower())
+        setattr(case, f"test_{slug}_starts_and_stops_and_f12_does_nothing", test)
+    return case
