@@ -1,0 +1,52 @@
+"""A start/stop key of the user's choice under a headless sway: with F9 or Ctrl+F9 stored, the
+program binds that key instead of F12, the key starts and stops sending into foot, and F12 then
+does nothing in the program and reaches foot again.
+
+PARLEON_PROGRAM names the program; the seat's keyboard plays the user.
+"""
+
+from __future__ import annotations
+
+import os
+import unittest
+from pathlib import Path
+
+from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from sway_session import SwaySession
+from x11_session import F12_SEQUENCE  # what a terminal sends for F12 (foot as xterm)
+
+PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
+
+
+@for_each_chosen_key
+class WaylandStartStopKeyTest(ChosenKeyCase):
+    def setUp(self) -> None:
+        self.session = SwaySession()
+        self.addCleanup(self.session.close)
+        self.terminal = self.session.open_terminal()
+
+    def start_with_key(self, name: str) -> None:
+        program = self.session.install_program(Path(PROGRAM), ["A", "B"])
+        self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S), start_stop_key=name)
+        process = self.session.spawn([str(program)], cwd=self.session.folder)
+        self.session.focus(process.pid)
+        with self.session.hold("Control_L"):
+            self.session.keyboard.tap("o")  # Load Quick Save
+        self.session.focus(self.terminal)
+
+    def press_keys(self, *keysyms: str) -> None:
+        self.session.press_keys(*keysyms)
+
+    def lines(self) -> list[bytes]:
+        return self.session.lines()
+
+    def expect_f12_left_to_the_target(self) -> None:
+        # The F12 pressed last is on foot's line; sway would have kept it while bound.
+        count = len(self.lines())
+        self.session.keyboard.tap("Return")
+        self.assertTrue(self.session.wait_lines(count + 1)[-1].endswith(F12_SEQUENCE),
+                        self.lines())
+
+
+if __name__ == "__main__":
+    unittest.main()
