@@ -15,13 +15,16 @@ import os
 import pwd
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
-from recording_session import RecordingSession, wait_until
+from recording_session import POLL_S, RecordingSession, wait_until
 
 SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 PORTAL_KEYBOARD = Path(__file__).resolve().parent / "portal_keyboard.py"
-KEY_CODES = {"F12": 88, "Control_L": 29, "o": 24, "Return": 28}  # evdev key codes
+# The program's action as the service knows it: component, action and their shown names.
+SHORTCUT_ID = ["parleon", "toggle", "Parleon", "Start or stop sending"]
+KEY_CODES = {"F12": 88, "Control_L": 29, "o": 24, "Return": 28, "F9": 67}  # evdev key codes
 
 
 class KwinSession(RecordingSession):
@@ -114,13 +117,54 @@ class KwinSession(RecordingSession):
             self.key("press", name)
             self.key("release", name)
 
+    def press_keys(self, *names: str, hold_s: float = POLL_S) -> None:
+        """Presses the keys in turn, holds them all, and lets go of them the last first."""
+        for name in names:
+            self.key("press", name)
+        time.sleep(hold_s)
+        for name in reversed(names):
+            self.key("release", name)
+
+    def kglobalaccel(self, object_path: str, method: str, *arguments: str) -> str:
+        """The answer of KDE's shortcut service to a call, as gdbus prints it; empty on an
+        error."""
+        return subprocess.run(self.as_user(
+            ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
+             object_path, "--method", method, *arguments]),
+            env=self.env, capture_output=True, text=True, timeout=10).stdout
+
+    def shortcut_registered(self) -> bool:
+        """Whether the program's shortcut is registered with KDE's shortcut service."""
+        return "toggle" in self.kglobalaccel(
+            "/component/parleon", "org.kde.kglobalaccel.Component.shortcutNames")
+
+    def shortcut_keys(self) -> str:
+        """The keys of the program's shortcut as the service gives them (Qt key codes), as gdbus
+        prints them: "([16777275],)" for F12."""
+        return self.kglobalaccel("/kglobalaccel", "org.kde.KGlobalAccel.shortcut",
+                                 str(SHORTCUT_ID)).strip()
+
+    def start_program(self, program: Path) -> subprocess.Popen:
+        """Starts the program, loads its list once its shortcut is registered, and opens an X11
+        terminal that records the lines typed into it and has the focus."""
+        process = self.spawn([str(program)], cwd=self.folder)
+        wait_until(self.shortcut_registered, 20, "the program's shortcut")
+        time.sleep(1)  # its window takes the focus
+        self.key("press", "Control_L")
+        self.tap("o")  # Load Quick Save
+        self.key("release", "Control_L")
+        # The X11 window opened last has the focus.
+        self.spawn(["xterm", "-u8", "-e", *self.recorder_command()])
+        wait_until(self.lines_file.exists, 20, "the target window")
+        return process
+
     def install_program(self, program: Path, messages: list[str]) -> Path:
         copy = super().install_program(program, messages)
         self.hand_folder_to_user()
         return copy
 
-    def seed_settings(self, way: int, delay: int, interval: str) -> None:
-        super().seed_settings(way, delay, interval)
+    def seed_settings(self, *args, **options) -> None:
+        super().seed_settings(*args, **options)
         self.hand_folder_to_user()
 
     def mark_desktop_notice_shown(self) -> None:

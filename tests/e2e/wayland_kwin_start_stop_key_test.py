@@ -1,0 +1,54 @@
+"""A start/stop key of the user's choice under a headless KDE Plasma compositor: with F9 or
+Ctrl+F9 stored, the program registers that key, not F12, as its shortcut with KDE's global
+shortcut service; the key starts and stops sending into an X11 terminal, and F12 then does
+nothing in the program and reaches the terminal.
+
+PARLEON_PROGRAM names the program. The remote-desktop portal plays the user's keyboard.
+"""
+
+from __future__ import annotations
+
+import os
+import unittest
+from pathlib import Path
+
+from kwin_session import KwinSession
+from recording_session import wait_until
+from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from x11_session import F12_SEQUENCE  # what xterm sends for F12
+
+PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
+# Each chosen key as the service's answer gives it: a Qt key code, modifiers included.
+QT_KEY_F9, QT_CTRL = 0x01000038, 0x04000000
+SHORTCUT_KEYS = {"F9": f"([{QT_KEY_F9}],)", "Ctrl+F9": f"([{QT_CTRL | QT_KEY_F9}],)"}
+
+
+@for_each_chosen_key
+class KwinStartStopKeyTest(ChosenKeyCase):
+    def setUp(self) -> None:
+        self.session = KwinSession()
+        self.addCleanup(self.session.close)
+        self.session.mark_desktop_notice_shown()
+
+    def start_with_key(self, name: str) -> None:
+        program = self.session.install_program(Path(PROGRAM), ["A", "B"])
+        self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S), start_stop_key=name)
+        self.session.start_program(program)
+        wait_until(lambda: self.session.shortcut_keys() == SHORTCUT_KEYS[name], 10,
+                   f"{name} as the program's shortcut, now {self.session.shortcut_keys()!r}")
+
+    def press_keys(self, *keysyms: str) -> None:
+        self.session.press_keys(*keysyms)
+
+    def lines(self) -> list[bytes]:
+        return self.session.lines()
+
+    def expect_f12_left_to_the_target(self) -> None:
+        count = len(self.lines())
+        self.session.tap("Return")
+        self.assertTrue(self.session.wait_lines(count + 1)[-1].endswith(F12_SEQUENCE),
+                        self.lines())
+
+
+if __name__ == "__main__":
+    unittest.main()
