@@ -42,9 +42,11 @@ class Session(RecordingSession):
     def xdotool(self, *args: str) -> str:
         return self.run(["xdotool", *args], text=True).stdout.strip()
 
-    def f12_state(self) -> Callable[[], str]:
-        """The program's X11 key state on this display: each call answers "down" or "up"."""
-        state = self.spawn([F12_STATE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def f12_state(self, hotkey: str = "") -> Callable[[], str]:
+        """The program's X11 key state on this display, watching F12 or the hotkey named as the
+        program stores it ("Ctrl+F9"): each call answers "down" or "up"."""
+        state = self.spawn([F12_STATE, *([hotkey] if hotkey else [])], stdin=subprocess.PIPE,
+                           stdout=subprocess.PIPE, text=True)
 
         def ask() -> str:
             state.stdin.write("?\n")
