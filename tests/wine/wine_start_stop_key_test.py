@@ -1,6 +1,6 @@
 """A start/stop key of the user's choice under wine: with F9 or Ctrl+F9 stored in the registry,
 as the program stores it, that key starts and stops sending into the Windows logging target,
-and F12 then does nothing.
+and F12 then does nothing; a tap of Ctrl+F9 too short for a poll to find Ctrl held counts.
 
 The environment is that of wine_program_test.py; xdotool presses the keys while the target has
 the focus.
@@ -8,10 +8,14 @@ the focus.
 
 from __future__ import annotations
 
+import time
 import unittest
 
-from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from start_stop_keys import CHOSEN_KEYS, INTERVAL_S, SETTLE_S, ChosenKeyCase, for_each_chosen_key
 from wine_program_test import WineProgramCase
+from x11_session import wait_until
+
+TAP_S = 0.02
 
 
 @for_each_chosen_key
@@ -25,6 +29,15 @@ class WineStartStopKeyTest(WineProgramCase, ChosenKeyCase):
 
     def lines(self) -> list[bytes]:
         return self.target.lines()
+
+    def test_each_20_ms_tap_of_ctrl_f9_toggles_once(self) -> None:
+        # Ctrl is let go of right after F9, long before the next poll.
+        self.start_with_key("Ctrl+F9")
+        for tap, caption in enumerate(["Parleon - Started", "Parleon - Stopped"] * 2):
+            self.session.press_keys(*CHOSEN_KEYS["Ctrl+F9"], hold_s=TAP_S)
+            wait_until(lambda: self.title() == caption, 5, f"tap {tap + 1} to show {caption!r}")
+            time.sleep(SETTLE_S)
+            self.assertEqual(self.title(), caption, f"tap {tap + 1} toggled more than once")
 
 
 if __name__ == "__main__":

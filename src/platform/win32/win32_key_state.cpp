@@ -40,6 +40,11 @@ int VirtualKeyOf(HotkeyKey key) {
 // Only the most significant bit tells "down now"; the lowest one is another program's business.
 bool HeldNow(int virtual_key) { return GetAsyncKeyState(virtual_key) < 0; }
 
+bool ModifiersHeld(const Hotkey& hotkey) {
+  return (!hotkey.ctrl || HeldNow(VK_CONTROL)) && (!hotkey.alt || HeldNow(VK_MENU)) &&
+         (!hotkey.shift || HeldNow(VK_SHIFT));
+}
+
 }  // namespace
 
 // The hook runs on a thread of its own: the system holds every key, in every program, until the
@@ -73,9 +78,9 @@ class Win32KeyState::Listener {
   }
 
   // From the next key event on, the hook listens for that key.
-  void Listen(int virtual_key) {
+  void Listen(const Hotkey& hotkey) {
     const std::lock_guard lock(mutex_);
-    virtual_key_ = virtual_key;
+    hotkey_ = hotkey;
     key_ = LatchedKey();
   }
 
@@ -101,16 +106,23 @@ class Win32KeyState::Listener {
     return CallNextHookEx(nullptr, code, message, event);
   }
 
+  // A press counts with the modifiers held at that moment: a short tap of Ctrl+F9 has often let
+  // go of Ctrl too by the next poll. The system's key state has every key before this one.
   void Heard(DWORD virtual_key, bool pressed) {
     const std::lock_guard lock(mutex_);
-    if (virtual_key == static_cast<DWORD>(virtual_key_)) pressed ? key_.Press() : key_.Release();
+    if (virtual_key != static_cast<DWORD>(VirtualKeyOf(hotkey_.key))) return;
+    if (!pressed) {
+      key_.Release();
+    } else if (ModifiersHeld(hotkey_)) {
+      key_.Press();
+    }
   }
 
   // The listener the hook procedure reaches; a hook procedure is given no context of its own.
   static inline Listener* active_ = nullptr;
 
   std::mutex mutex_;
-  int virtual_key_ = VK_F12;
+  Hotkey hotkey_;
   LatchedKey key_;
   std::thread thread_;
   DWORD thread_id_ = 0;
@@ -124,15 +136,13 @@ Win32KeyState::~Win32KeyState() = default;
 
 bool Win32KeyState::SetHotkey(const Hotkey& hotkey) {
   hotkey_ = hotkey;
-  if (listener_ != nullptr) listener_->Listen(VirtualKeyOf(hotkey.key));
+  if (listener_ != nullptr) listener_->Listen(hotkey);
   return true;
 }
 
 bool Win32KeyState::IsHotkeyDown() {
   const bool held = HeldNow(VirtualKeyOf(hotkey_.key));
-  const bool down = (listener_ != nullptr && listener_->PollDown(held)) || held;
-  return down && (!hotkey_.ctrl || HeldNow(VK_CONTROL)) && (!hotkey_.alt || HeldNow(VK_MENU)) &&
-         (!hotkey_.shift || HeldNow(VK_SHIFT));
+  return (listener_ != nullptr && listener_->PollDown(held)) || (held && ModifiersHeld(hotkey_));
 }
 
 }  // namespace parleon::win32
