@@ -22,6 +22,7 @@
 #include "platform/x11/x11_focus_watch.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
+#include "settings/settings_store.h"
 
 namespace parleon {
 namespace {
@@ -59,15 +60,15 @@ std::string ToggleNotice(bool heard_in_x11_windows) {
 // through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle" bound to
 // a shortcut of the desktop's for every window.
 // sway's IPC names the focused window too.
-std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes,
+std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes, const Hotkey& hotkey,
                                      std::unique_ptr<FocusWatch>& focus_watch) {
   // sway's IPC can also be lost while running; F12 is then what it is without sway.
   if (std::unique_ptr<wayland::SwayKeyState> sway = wayland::SwayKeyState::Connect(
-          [&boxes] { ShowDesktopNoticeOnce(boxes, ToggleNotice(false)); })) {
+          hotkey, [&boxes] { ShowDesktopNoticeOnce(boxes, ToggleNotice(false)); })) {
     focus_watch = sway->WatchFocus();
     return sway;
   }
-  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
+  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect(hotkey)) return kde;
   const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
   tell(ToggleNotice(xwayland));
   if (!xwayland) return nullptr;
@@ -131,7 +132,10 @@ void ChooseBackend(Platform& platform) {
         std::make_unique<x11::X11FocusWatch>(!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
   } else {
     platform.key_sender = WaylandTyping(platform, tell);
-    f12 = WaylandF12(tell, *platform.boxes, platform.focus_watch);
+    // The stored key from the start, not F12 first: the desktop would take F12 from whatever
+    // else has it.
+    f12 = WaylandF12(tell, *platform.boxes, SettingsStore(*platform.settings).ReadStartStopKey(),
+                     platform.focus_watch);
     // Elsewhere Xwayland names its own windows only; without it no window is named.
     if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
   }

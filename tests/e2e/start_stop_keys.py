@@ -52,6 +52,10 @@ class ChosenKeyCase(unittest.TestCase):
 
     def prove_chosen_key(self, name: str, keysyms: tuple[str, ...]) -> None:
         self.start_with_key(name)
+        self.expect_toggles_and_f12_does_nothing(name, keysyms)
+        self.expect_f12_left_to_the_target()
+
+    def expect_toggles_and_f12_does_nothing(self, name: str, keysyms: tuple[str, ...]) -> None:
         count = len(self.lines())
         self.press_keys(*keysyms)
         wait_until(lambda: len(self.lines()) >= count + 2, 20, f"two lines after {name}")
@@ -59,7 +63,6 @@ class ChosenKeyCase(unittest.TestCase):
         self.expect_silence(f"lines typed after {name} stopped sending")
         self.press_keys("F12")
         self.expect_silence("lines typed after F12")
-        self.expect_f12_left_to_the_target()
 
 
 def for_each_chosen_key(case: type[ChosenKeyCase]) -> type[ChosenKeyCase]:

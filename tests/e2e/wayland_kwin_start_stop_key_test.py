@@ -1,7 +1,8 @@
 """A start/stop key of the user's choice under a headless KDE Plasma compositor: with F9 or
 Ctrl+F9 stored, the program registers that key, not F12, as its shortcut with KDE's global
 shortcut service; the key starts and stops sending into an X11 terminal, and F12 then does
-nothing in the program and reaches the terminal.
+nothing in the program and reaches the terminal. Another program holding F12 there changes
+none of it.
 
 PARLEON_PROGRAM names the program. The remote-desktop portal plays the user's keyboard.
 """
@@ -14,12 +15,12 @@ from pathlib import Path
 
 from kwin_session import KwinSession
 from recording_session import wait_until
-from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from start_stop_keys import CHOSEN_KEYS, INTERVAL_S, ChosenKeyCase, for_each_chosen_key
 from x11_session import F12_SEQUENCE  # what xterm sends for F12
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
 # Each chosen key as the service's answer gives it: a Qt key code, modifiers included.
-QT_KEY_F9, QT_CTRL = 0x01000038, 0x04000000
+QT_KEY_F9, QT_KEY_F12, QT_CTRL = 0x01000038, 0x0100003b, 0x04000000
 SHORTCUT_KEYS = {"F9": f"([{QT_KEY_F9}],)", "Ctrl+F9": f"([{QT_CTRL | QT_KEY_F9}],)"}
 
 
@@ -42,6 +43,21 @@ class KwinStartStopKeyTest(ChosenKeyCase):
 
     def lines(self) -> list[bytes]:
         return self.session.lines()
+
+    def test_the_chosen_key_is_registered_while_another_program_has_f12(self) -> None:
+        other = str(["other", "grab", "Other", "Grab"])
+
+        def others_keys() -> str:
+            return self.session.kglobalaccel(
+                "/kglobalaccel", "org.kde.KGlobalAccel.shortcut", other).strip()
+
+        self.session.kglobalaccel("/kglobalaccel", "org.kde.KGlobalAccel.doRegister", other)
+        self.session.kglobalaccel("/kglobalaccel", "org.kde.KGlobalAccel.setShortcut", other,
+                                  f"[{QT_KEY_F12}]", "6")
+        self.assertEqual(others_keys(), f"([{QT_KEY_F12}],)")
+        self.start_with_key("F9")
+        self.expect_toggles_and_f12_does_nothing("F9", CHOSEN_KEYS["F9"])
+        self.assertEqual(others_keys(), f"([{QT_KEY_F12}],)")
 
     def expect_f12_left_to_the_target(self) -> None:
         count = len(self.lines())

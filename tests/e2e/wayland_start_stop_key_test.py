@@ -1,6 +1,6 @@
 """A start/stop key of the user's choice under a headless sway: with F9 or Ctrl+F9 stored, the
 program binds that key instead of F12, the key starts and stops sending into foot, and F12 then
-does nothing in the program and reaches foot again.
+does nothing in the program and reaches foot again; a binding of the user's own on F12 stays.
 
 PARLEON_PROGRAM names the program; the seat's keyboard plays the user.
 """
@@ -11,6 +11,7 @@ import os
 import unittest
 from pathlib import Path
 
+from recording_session import wait_until
 from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
 from sway_session import SwaySession
 from x11_session import F12_SEQUENCE  # what a terminal sends for F12 (foot as xterm)
@@ -39,6 +40,13 @@ class WaylandStartStopKeyTest(ChosenKeyCase):
 
     def lines(self) -> list[bytes]:
         return self.session.lines()
+
+    def test_a_binding_of_the_users_own_on_f12_is_kept_when_another_key_is_chosen(self) -> None:
+        pressed = self.session.sway_folder / "f12-pressed"
+        self.session.swaymsg(f"bindsym F12 exec touch {pressed}")
+        self.start_with_key("F9")
+        self.session.press_keys("F12")
+        wait_until(pressed.exists, 5, "the user's own F12 binding to run")
 
     def expect_f12_left_to_the_target(self) -> None:
         # The F12 pressed last is on foot's line; sway would have kept it while bound.
