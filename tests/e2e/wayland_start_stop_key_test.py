@@ -1,6 +1,7 @@
 """A start/stop key of the user's choice under a headless sway: with F9 or Ctrl+F9 stored, the
 program binds that key instead of F12, the key starts and stops sending into foot, and F12 then
-does nothing in the program and reaches foot again; a binding of the user's own on F12 stays.
+does nothing in the program and reaches foot again, also after a reload of sway's configuration;
+a binding of the user's own on F12 stays.
 
 PARLEON_PROGRAM names the program; the seat's keyboard plays the user.
 """
@@ -8,11 +9,12 @@ PARLEON_PROGRAM names the program; the seat's keyboard plays the user.
 from __future__ import annotations
 
 import os
+import time
 import unittest
 from pathlib import Path
 
 from recording_session import wait_until
-from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from start_stop_keys import CHOSEN_KEYS, INTERVAL_S, ChosenKeyCase, for_each_chosen_key
 from sway_session import SwaySession
 from x11_session import F12_SEQUENCE  # what a terminal sends for F12 (foot as xterm)
 
@@ -47,6 +49,13 @@ class WaylandStartStopKeyTest(ChosenKeyCase):
         self.start_with_key("F9")
         self.session.press_keys("F12")
         wait_until(pressed.exists, 5, "the user's own F12 binding to run")
+
+    def test_a_reload_of_sway_binds_the_chosen_key_again_and_not_f12(self) -> None:
+        self.start_with_key("Ctrl+F9")
+        self.session.swaymsg("reload")
+        time.sleep(1)  # sway reloads when it is idle, then tells the program
+        self.expect_toggles_and_f12_does_nothing("Ctrl+F9", CHOSEN_KEYS["Ctrl+F9"])
+        self.expect_f12_left_to_the_target()
 
     def expect_f12_left_to_the_target(self) -> None:
         # The F12 pressed last is on foot's line; sway would have kept it while bound.
