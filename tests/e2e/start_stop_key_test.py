@@ -1,6 +1,7 @@
 """A start/stop key of the user's choice under a real X server: with F9 or Ctrl+F9 stored, that
-key starts and stops sending into a terminal, and F12 then does nothing; a tap of it too short
-for a poll to find it held counts when its modifiers were held at its press.
+key starts and stops sending into a terminal, and F12 then does nothing but reach the terminal;
+a tap of it too short for a poll to find it held counts when its modifiers were held at its
+press.
 
 PARLEON_PROGRAM names the program, PARLEON_F12_STATE reports a key through its X11 key
 state; xdotool presses the keys while the terminal has the focus.

@@ -14,6 +14,7 @@ import unittest
 from typing import Callable
 
 from recording_session import wait_until
+from x11_session import F12_SEQUENCE  # what a terminal (xterm, foot) gets for F12
 
 # Each key as the program stores it, with the keysyms a user holds for it, in the order pressed.
 CHOSEN_KEYS = {
@@ -27,7 +28,7 @@ SETTLE_S = 0.5
 
 class ChosenKeyCase(unittest.TestCase):
     """What a desktop's test gives: a program started with a key stored, the user's hands and
-    the lines the target got."""
+    the lines the target, a terminal unless told otherwise, got."""
 
     def start_with_key(self, name: str) -> None:
         """Starts the program with the key stored (order top to bottom, no random delay, the
@@ -41,8 +42,15 @@ class ChosenKeyCase(unittest.TestCase):
         raise NotImplementedError
 
     def expect_f12_left_to_the_target(self) -> None:
-        """Checks, where the desktop lets the test see it, that F12 is no longer kept from the
-        focused window; called once F12 has been pressed."""
+        """Checks that F12, pressed last, reached the focused terminal, which the desktop would
+        have kept from it while F12 was bound."""
+        count = len(self.lines())
+        self.press_keys("Return")
+        self.assertTrue(self.wait_lines(count + 1)[-1].endswith(F12_SEQUENCE), self.lines())
+
+    def wait_lines(self, count: int) -> list[bytes]:
+        wait_until(lambda: len(self.lines()) >= count, 20, f"{count} lines")
+        return self.lines()
 
     def expect_silence(self, what: str) -> None:
         time.sleep(SETTLE_S)
@@ -58,7 +66,7 @@ class ChosenKeyCase(unittest.TestCase):
     def expect_toggles_and_f12_does_nothing(self, name: str, keysyms: tuple[str, ...]) -> None:
         count = len(self.lines())
         self.press_keys(*keysyms)
-        wait_until(lambda: len(self.lines()) >= count + 2, 20, f"two lines after {name}")
+        self.wait_lines(count + 2)  # sending started
         self.press_keys(*keysyms)
         self.expect_silence(f"lines typed after {name} stopped sending")
         self.press_keys("F12")

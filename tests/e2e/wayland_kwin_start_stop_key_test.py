@@ -16,7 +16,6 @@ from pathlib import Path
 from kwin_session import KwinSession
 from recording_session import wait_until
 from start_stop_keys import CHOSEN_KEYS, INTERVAL_S, ChosenKeyCase, for_each_chosen_key
-from x11_session import F12_SEQUENCE  # what xterm sends for F12
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
 # Each chosen key as the service's answer gives it: a Qt key code, modifiers included.
@@ -58,12 +57,6 @@ class KwinStartStopKeyTest(ChosenKeyCase):
         self.start_with_key("F9")
         self.expect_toggles_and_f12_does_nothing("F9", CHOSEN_KEYS["F9"])
         self.assertEqual(others_keys(), f"([{QT_KEY_F12}],)")
-
-    def expect_f12_left_to_the_target(self) -> None:
-        count = len(self.lines())
-        self.session.tap("Return")
-        self.assertTrue(self.session.wait_lines(count + 1)[-1].endswith(F12_SEQUENCE),
-                        self.lines())
 
 
 if __name__ == "__main__":

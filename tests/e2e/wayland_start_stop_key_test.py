@@ -16,7 +16,6 @@ from pathlib import Path
 from recording_session import wait_until
 from start_stop_keys import CHOSEN_KEYS, INTERVAL_S, ChosenKeyCase, for_each_chosen_key
 from sway_session import SwaySession
-from x11_session import F12_SEQUENCE  # what a terminal sends for F12 (foot as xterm)
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
 
@@ -56,13 +55,6 @@ class WaylandStartStopKeyTest(ChosenKeyCase):
         time.sleep(1)  # sway reloads when it is idle, then tells the program
         self.expect_toggles_and_f12_does_nothing("Ctrl+F9", CHOSEN_KEYS["Ctrl+F9"])
         self.expect_f12_left_to_the_target()
-
-    def expect_f12_left_to_the_target(self) -> None:
-        # The F12 pressed last is on foot's line; sway would have kept it while bound.
-        count = len(self.lines())
-        self.session.keyboard.tap("Return")
-        self.assertTrue(self.session.wait_lines(count + 1)[-1].endswith(F12_SEQUENCE),
-                        self.lines())
 
 
 if __name__ == "__main__":

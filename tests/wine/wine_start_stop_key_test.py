@@ -30,6 +30,9 @@ class WineStartStopKeyTest(WineProgramCase, ChosenKeyCase):
     def lines(self) -> list[bytes]:
         return self.target.lines()
 
+    def expect_f12_left_to_the_target(self) -> None:
+        """Nothing to see: Windows keeps no key from the target, and F12 types no character."""
+
     def test_each_20_ms_tap_of_ctrl_f9_toggles_once(self) -> None:
         # Ctrl is let go of right after F9, long before the next poll.
         self.start_with_key("Ctrl+F9")
