@@ -1,6 +1,7 @@
 """A start/stop key of the user's choice under wine: with F9 or Ctrl+F9 stored in the registry,
 as the program stores it, that key starts and stops sending into the Windows logging target,
-and F12 then does nothing; a tap of Ctrl+F9 too short for a poll to find Ctrl held counts.
+and F12 then does nothing; a tap of Ctrl+F9 too short for a poll to find Ctrl held counts, and
+so does Ctrl+Pause, which Windows calls Break.
 
 The environment is that of wine_program_test.py; xdotool presses the keys while the target has
 the focus.
@@ -35,9 +36,16 @@ class WineStartStopKeyTest(WineProgramCase, ChosenKeyCase):
 
     def test_each_20_ms_tap_of_ctrl_f9_toggles_once(self) -> None:
         # Ctrl is let go of right after F9, long before the next poll.
-        self.start_with_key("Ctrl+F9")
+        self.expect_each_tap_toggles_once("Ctrl+F9", CHOSEN_KEYS["Ctrl+F9"])
+
+    def test_each_20_ms_tap_of_ctrl_pause_toggles_once(self) -> None:
+        # Windows gives Pause pressed with Ctrl as another key: Break.
+        self.expect_each_tap_toggles_once("Ctrl+Pause", ("Control_L", "Pause"))
+
+    def expect_each_tap_toggles_once(self, name: str, keysyms: tuple[str, ...]) -> None:
+        self.start_with_key(name)
         for tap, caption in enumerate(["Parleon - Started", "Parleon - Stopped"] * 2):
-            self.session.press_keys(*CHOSEN_KEYS["Ctrl+F9"], hold_s=TAP_S)
+            self.session.press_keys(*keysyms, hold_s=TAP_S)
             wait_until(lambda: self.title() == caption, 5, f"tap {tap + 1} to show {caption!r}")
             time.sleep(SETTLE_S)
             self.assertEqual(self.title(), caption, f"tap {tap + 1} toggled more than once")

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/common/latched_key.h"
 
@@ -37,8 +39,18 @@ int VirtualKeyOf(HotkeyKey key) {
   }
 }
 
+// The virtual keys the system gives the hotkey's key: Pause pressed with Ctrl is Break.
+std::vector<int> VirtualKeysOf(const Hotkey& hotkey) {
+  if (hotkey.key == HotkeyKey::kPause && hotkey.ctrl) return {VK_PAUSE, VK_CANCEL};
+  return {VirtualKeyOf(hotkey.key)};
+}
+
 // Only the most significant bit tells "down now"; the lowest one is another program's business.
 bool HeldNow(int virtual_key) { return GetAsyncKeyState(virtual_key) < 0; }
+
+bool AnyHeldNow(const std::vector<int>& virtual_keys) {
+  return std::ranges::any_of(virtual_keys, HeldNow);
+}
 
 bool ModifiersHeld(const Hotkey& hotkey) {
   return (!hotkey.ctrl || HeldNow(VK_CONTROL)) && (!hotkey.alt || HeldNow(VK_MENU)) &&
@@ -81,6 +93,7 @@ class Win32KeyState::Listener {
   void Listen(const Hotkey& hotkey) {
     const std::lock_guard lock(mutex_);
     hotkey_ = hotkey;
+    virtual_keys_ = VirtualKeysOf(hotkey);
     key_ = LatchedKey();
   }
 
@@ -110,7 +123,9 @@ class Win32KeyState::Listener {
   // go of Ctrl too by the next poll. The system's key state has every key before this one.
   void Heard(DWORD virtual_key, bool pressed) {
     const std::lock_guard lock(mutex_);
-    if (virtual_key != static_cast<DWORD>(VirtualKeyOf(hotkey_.key))) return;
+    if (std::ranges::find(virtual_keys_, static_cast<int>(virtual_key)) == virtual_keys_.end()) {
+      return;
+    }
     if (!pressed) {
       key_.Release();
     } else if (ModifiersHeld(hotkey_)) {
@@ -123,6 +138,7 @@ class Win32KeyState::Listener {
 
   std::mutex mutex_;
   Hotkey hotkey_;
+  std::vector<int> virtual_keys_ = VirtualKeysOf(hotkey_);
   LatchedKey key_;
   std::thread thread_;
   DWORD thread_id_ = 0;
@@ -141,7 +157,7 @@ bool Win32KeyState::SetHotkey(const Hotkey& hotkey) {
 }
 
 bool Win32KeyState::IsHotkeyDown() {
-  const bool held = HeldNow(VirtualKeyOf(hotkey_.key));
+  const bool held = AnyHeldNow(VirtualKeysOf(hotkey_));
   return (listener_ != nullptr && listener_->PollDown(held)) || (held && ModifiersHeld(hotkey_));
 }
 
