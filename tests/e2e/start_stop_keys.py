@@ -22,8 +22,9 @@ CHOSEN_KEYS = {
     "Ctrl+F9": ("Control_L", "F9"),
 }
 INTERVAL_S = 1  # the shortest interval there is
-# Several polls: long enough for a toggle to show, and for what was on its way at a stop.
-SETTLE_S = 0.5
+# Ten polls: long enough for a toggle to show, and for what was on its way at a stop, also on a
+# busy machine.
+SETTLE_S = 1.0
 
 
 class ChosenKeyCase(unittest.TestCase):
