@@ -98,14 +98,6 @@ class KwinSession(RecordingSession):
         return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
                 "--init-groups", *command]
 
-    def shortcut_registered(self) -> bool:
-        """Whether the program's F12 is registered with KDE's global shortcut service."""
-        answer = subprocess.run(self.as_user(
-            ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
-             "/component/parleon", "--method", "org.kde.kglobalaccel.Component.shortcutNames"]),
-            env=self.env, capture_output=True, text=True, timeout=10)
-        return "toggle" in answer.stdout
-
     def key(self, action: str, name: str) -> None:
         self.keyboard.stdin.write(f"{action} {KEY_CODES[name]}\n")
         self.keyboard.stdin.flush()
