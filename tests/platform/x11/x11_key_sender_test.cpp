@@ -77,6 +77,10 @@ class RecordingServer : public KeyboardServer {
     return true;
   }
   void EndPing() override {}
+  bool WatchFocusInput() override { return false; }
+  std::optional<std::size_t> FocusInputUnread() override { return std::nullopt; }
+  std::optional<bool> FocusClientIdle() override { return std::nullopt; }
+  bool InputMethodServerRuns() override { return false; }
   std::int64_t NowMs() const override { return clock_.Now(); }
 
   // The target works through the keys queued for it.
