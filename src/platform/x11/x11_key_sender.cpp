@@ -209,9 +209,7 @@ TypingSteps X11KeySender::WaitForTarget(std::size_t strokes, const TypingRun& ru
     caught_up = answered == wanted || run.closing || server_->Unusable().has_value();
     if (answered == wanted) pause = kTargetPause;
   } else if (input_watched_) {
-    bool handled = false;
-    co_yield WaitUntilHandled(run, caught_up, handled);
-    if (handled) pause = input_method_elsewhere_ ? kTargetPause : kHandledPause;
+    co_yield WaitUntilHandled(pause, run, caught_up);
   }
   if (!caught_up) co_return;
   co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
@@ -233,18 +231,15 @@ TypingSteps X11KeySender::WaitForAnswers(std::size_t wanted, const TypingRun& ru
   server_->EndPing();
 }
 
-// Waits until the target has read everything the server sent it and, where that can be seen, is
-// back where it waits for input (`handled`). A target that reads nothing for kUnansweredLimitMs,
-// or works that long on what it read, has not caught up; one that has gone has nothing to read.
-TypingSteps X11KeySender::WaitUntilHandled(const TypingRun& run, bool& caught_up, bool& handled) {
+// Waits until the target has read everything the server sent it, then until it is back where it
+// waits for input, for `pause` at most; `pause` becomes what is left to wait after that. A target
+// that reads nothing for kUnansweredLimitMs has not caught up; one that has gone has nothing to
+// read.
+TypingSteps X11KeySender::WaitUntilHandled(std::chrono::microseconds& pause, const TypingRun& run,
+                                           bool& caught_up) {
   std::int64_t last_read = server_->NowMs();
-  std::optional<std::size_t> unread = server_->FocusInputUnread();
-  while (unread && !run.closing && !server_->Unusable()) {
-    const std::optional<bool> idle = server_->FocusClientIdle();
-    if (*unread == 0 && idle.value_or(true)) {
-      handled = idle.has_value();
-      co_return;
-    }
+  for (std::optional<std::size_t> unread = server_->FocusInputUnread(); unread.value_or(0) > 0;) {
+    if (run.closing || server_->Unusable()) co_return;
     if (server_->NowMs() - last_read >= kUnansweredLimitMs) {
       caught_up = false;
       co_return;
@@ -253,6 +248,20 @@ TypingSteps X11KeySender::WaitUntilHandled(const TypingRun& run, bool& caught_up
     const std::optional<std::size_t> now_unread = server_->FocusInputUnread();
     if (now_unread.value_or(0) < *unread) last_read = server_->NowMs();
     unread = now_unread;
+  }
+  const std::int64_t give_up =
+      server_->NowMs() + std::chrono::ceil<std::chrono::milliseconds>(pause).count();
+  for (std::optional<bool> idle = server_->FocusClientIdle(); idle;
+       idle = server_->FocusClientIdle()) {
+    if (*idle) {
+      pause = input_method_elsewhere_ ? kTargetPause : kHandledPause;
+      co_return;
+    }
+    if (server_->NowMs() >= give_up || run.closing || server_->Unusable()) {
+      pause = {};
+      co_return;
+    }
+    co_yield kPingPollMs;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -43,7 +44,8 @@ class X11KeySender : public SteppedKeySender {
   TypingSteps SendFirstKey(int shift_key, const TypingRun& run, bool& caught_up);
   TypingSteps WaitForTarget(std::size_t strokes, const TypingRun& run, bool& caught_up);
   TypingSteps WaitForAnswers(std::size_t wanted, const TypingRun& run, std::size_t& answered);
-  TypingSteps WaitUntilHandled(const TypingRun& run, bool& caught_up, bool& handled);
+  TypingSteps WaitUntilHandled(std::chrono::microseconds& pause, const TypingRun& run,
+                               bool& caught_up);
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
   void SendKeyEvent(int keycode, bool press);
 

@@ -1,0 +1,88 @@
+#include "platform/x11/process_wait.h"
+
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace parleon::x11 {
+namespace {
+
+TEST(ProcessWaitTest, ReadsTheCallTheKernelShows) {
+  const struct {
+    std::string text;
+    std::optional<BlockedCall> call;
+  } cases[] = {
+      {"270 0x5 0x55d265e37d60 0x55d265e37ce0 0x0 0x0 0x0 0x7ffe5b29f440 0x7ff279289954\n",
+       BlockedCall{270, 0x7ffe5b29f440}},
+      {"7 0x7ffd10 0x1 0xffffffff 0x0 0x8 0x0 0x7ffd0fe0 0x7f1e2\n", BlockedCall{7, 0x7ffd0fe0}},
+      {"running\n", std::nullopt},
+      {"-1 0x7ffe5b29f440 0x7ff279289954\n", std::nullopt},
+      {"270 0x5 0x55d265e37d60\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadBlockedCall(c.text), c.call) << c.text;
+}
+
+// A child blocked in a read of a pipe until the test writes to it.
+class BlockedChild {
+ public:
+  BlockedChild() {
+    EXPECT_EQ(pipe(pipe_), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      char byte = 0;
+      _exit(read(pipe_[0], &byte, 1) == 1 ? 0 : 1);
+    }
+  }
+  ~BlockedChild() {
+    (void)!write(pipe_[1], "x", 1);
+    waitpid(pid_, nullptr, 0);
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+  // Its call, once the kernel shows it blocked (a child just forked may still run).
+  std::optional<BlockedCall> Call() const {
+    for (int tries = 0; tries < 1'000'000; ++tries) {
+      if (const std::optional<BlockedCall> call = BlockedCallOf(pid_)) return call;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+bool KernelShowsCalls() {
+  std::ifstream file("/proc/self/syscall");
+  std::string word;
+  return static_cast<bool>(file >> word);
+}
+
+TEST(ProcessWaitTest, TellsWhereAProcessIsBlockedTheSameEachTime) {
+  if (!KernelShowsCalls()) GTEST_SKIP() << "this kernel does not show system calls";
+  const BlockedChild child;
+  const std::optional<BlockedCall> call = child.Call();
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->number, SYS_read);
+  EXPECT_EQ(child.Call(), call);
+}
+
+TEST(ProcessWaitTest, TellsNothingOfAProcessWithThreadsOrOneGone) {
+  std::promise<void> done;
+  std::thread other([finished = done.get_future()] { finished.wait(); });
+  EXPECT_EQ(BlockedCallOf(getpid()), std::nullopt) << "two threads";
+  done.set_value();
+  other.join();
+  EXPECT_EQ(BlockedCallOf(-5), std::nullopt);
+}
+
+}  // namespace
+}  // namespace parleon::x11
