@@ -2,8 +2,9 @@
 target's process is stopped (SIGSTOP) and continued (SIGCONT) while characters that no key of
 the layout types are being put on free keycodes, batch by batch.
 
-A GTK 3 entry answers the window manager's pings, as the sender needs to know when the target
-has taken its keys. The program under test comes from the environment: PARLEON_SEND_KEYS.
+A GTK 3 entry answers the window manager's pings, which tell the sender when the target has
+taken its keys; xterm answers none, and the sender watches what it has read of its connection
+instead. The program under test comes from the environment: PARLEON_SEND_KEYS.
 """
 
 from __future__ import annotations
@@ -49,12 +50,22 @@ def keymap(session: Session) -> str:
             session.run(["xmodmap", "-display", session.display, "-pke"], text=True).stdout)
 
 
-class StallTest(unittest.TestCase):
+def open_terminal(session: Session) -> int:
+    """Starts xterm with the line recorder, gives it the keyboard focus; returns its process."""
+    session.open_terminal()
+    return int(session.xdotool("getwindowpid", session.target_window))
+
+
+class StallCases:
+    """The cases, for a target that open_target starts and focuses, returning its process."""
+
+    LENGTH = 0  # characters of the line: enough to be typed still when the stall starts
+
     def setUp(self) -> None:
         self.session = Session()
         self.addCleanup(self.session.close)
-        self.target = open_gtk_entry(self.session)
-        self.addCleanup(os.kill, self.target.pid, signal.SIGCONT)
+        self.target_pid = self.open_target()
+        self.addCleanup(os.kill, self.target_pid, signal.SIGCONT)
 
     def type_with_a_stall(self, line: str, stall_s: float) -> tuple[list[str], float]:
         """Types the line and Enter, then Enter alone, stopping the target for stall_s in the
@@ -68,9 +79,9 @@ class StallTest(unittest.TestCase):
         sender = self.session.spawn([SEND_KEYS, *files], stdout=subprocess.PIPE, text=True)
         time.sleep(0.5)
         self.assertIsNone(sender.poll(), "the message is still being typed when the stall starts")
-        os.kill(self.target.pid, signal.SIGSTOP)
+        os.kill(self.target_pid, signal.SIGSTOP)
         time.sleep(stall_s)
-        os.kill(self.target.pid, signal.SIGCONT)
+        os.kill(self.target_pid, signal.SIGCONT)
         output, _ = sender.communicate(timeout=60)
         self.assertEqual(sender.returncode, 0)
         return ([text for text in output.splitlines() if text.startswith("error: ")],
@@ -78,7 +89,7 @@ class StallTest(unittest.TestCase):
 
     def check_stall(self, stall_s: float) -> None:
         before = keymap(self.session)
-        line = cjk_line(3000)
+        line = cjk_line(self.LENGTH)
         boxes, _ = self.type_with_a_stall(line, stall_s)
         if stall_s < UNANSWERED_LIMIT_S:
             self.assertEqual(boxes, [])
@@ -102,6 +113,24 @@ class StallTest(unittest.TestCase):
 
     def test_a_stall_of_8_s_cuts_the_line_without_its_enter_and_says_so_once(self) -> None:
         self.check_stall(8.0)
+
+
+class StallTest(StallCases, unittest.TestCase):
+    """A GTK 3 entry, which answers pings."""
+
+    LENGTH = 3000
+
+    def open_target(self) -> int:
+        return open_gtk_entry(self.session).pid
+
+
+class TerminalStallTest(StallCases, unittest.TestCase):
+    """xterm, which answers no pings and takes its keys several times faster."""
+
+    LENGTH = 12000
+
+    def open_target(self) -> int:
+        return open_terminal(self.session)
 
 
 if __name__ == "__main__":
