@@ -1,13 +1,67 @@
 #include "platform/x11/target_input.h"
 
-#include <X11/Xatom.h>
+// clang-format off
+#include <X11/Xlibint.h>  // for a request Xlib has no call for; after Xlib's own headers
+#include <X11/extensions/XResproto.h>
+// clang-format on
 
-#include "platform/x11/target_ping.h"
+#include <cstring>
+#include <vector>
 
 namespace parleon::x11 {
+namespace {
+
+// The major opcode of the X-Resource extension, which tells a client's process; nullopt when
+// the server lacks it.
+std::optional<int> ResourceOpcode(Display* display) {
+  int opcode = 0;
+  int event_base = 0;
+  int error_base = 0;
+  if (!XQueryExtension(display, XRES_NAME, &opcode, &event_base, &error_base)) return std::nullopt;
+  return opcode;
+}
+
+// The process of the local client that owns `resource`, by the X-Resource extension's
+// QueryClientIds (1.2), which Xlib has no call for; nullopt when the server does not know it (a
+// client over the network, a server older than that).
+std::optional<int> ClientProcess(Display* display, int opcode, XID resource) {
+  LockDisplay(display);
+  // The request with its one spec after it, in one piece.
+  auto* request = static_cast<xXResQueryClientIdsReq*>(_XGetRequest(
+      display, X_XResQueryClientIds, sz_xXResQueryClientIdsReq + sz_xXResClientIdSpec));
+  request->reqType = static_cast<CARD8>(opcode);
+  request->XResReqType = X_XResQueryClientIds;
+  request->numSpecs = 1;
+  const xXResClientIdSpec spec{static_cast<CARD32>(resource), X_XResLocalClientPIDMask};
+  std::memcpy(request + 1, &spec, sz_xXResClientIdSpec);
+  xXResQueryClientIdsReply reply{};
+  std::optional<int> process;
+  if (_XReply(display, reinterpret_cast<xReply*>(&reply), 0, xFalse)) {
+    std::vector<char> ids(static_cast<std::size_t>(reply.length) * 4);
+    _XRead(display, ids.data(), static_cast<long>(ids.size()));
+    std::size_t at = 0;
+    for (CARD32 i = 0; i < reply.numIds && at + sz_xResClientIdValue <= ids.size(); ++i) {
+      xXResClientIdValue id{};
+      std::memcpy(&id, ids.data() + at, sz_xResClientIdValue);
+      at += sz_xResClientIdValue;
+      // The length of the value is in bytes (the protocol header's comment says words).
+      if (id.spec.mask == X_XResLocalClientPIDMask && id.length == 4 && at + 4 <= ids.size()) {
+        CARD32 pid = 0;
+        std::memcpy(&pid, ids.data() + at, 4);
+        if (pid > 0 && pid <= 0x7fffffff) process = static_cast<int>(pid);
+      }
+      at += (static_cast<std::size_t>(id.length) + 3) / 4 * 4;
+    }
+  }
+  UnlockDisplay(display);
+  if (display->synchandler != nullptr) display->synchandler(display);  // as Xlib's calls end
+  return process;
+}
+
+}  // namespace
 
 TargetInput::TargetInput(Display* display)
-    : display_(display), net_wm_pid_(XInternAtom(display, "_NET_WM_PID", False)) {}
+    : display_(display), resource_opcode_(ResourceOpcode(display)) {}
 
 bool TargetInput::Watch() {
   watched_.clear();
@@ -54,24 +108,14 @@ std::optional<std::string> TargetInput::ServerAddress() const {
   return server_end->name;
 }
 
+// The server's own word on which process made the focused window: a window's claim of its
+// process (_NET_WM_PID) is not taken, nor one from inside a sandbox of its own.
 std::optional<int> TargetInput::FocusProcess() {
-  std::optional<int> process;
-  FocusOrAncestor(display_, [&](Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display_, window, net_wm_pid_, 0, 1, False, XA_CARDINAL,
-                                         &type, &format, &count, &after, &data) == Success;
-    if (read && type == XA_CARDINAL && format == 32 && count == 1) {
-      const unsigned long pid = *reinterpret_cast<const unsigned long*>(data);
-      if (pid > 0 && pid <= 0x7fffffff) process = static_cast<int>(pid);
-    }
-    if (data != nullptr) XFree(data);
-    return process.has_value();
-  });
-  return process;
+  Window focus = None;
+  int revert_to = 0;
+  XGetInputFocus(display_, &focus, &revert_to);
+  if (focus == None || focus == PointerRoot || !resource_opcode_) return std::nullopt;
+  return ClientProcess(display_, *resource_opcode_, focus);
 }
 
 }  // namespace parleon::x11

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/x11/process_wait.h"
@@ -15,14 +16,14 @@ namespace parleon::x11 {
 
 // How much of what the X server has sent the client of the focused window that client has not
 // read yet, from the kernel's view of its connections to the server. A client can be watched
-// when it runs on this machine, names its process on its window (_NET_WM_PID) and that process
-// may be looked at by this user.
+// when it runs on this machine, the server tells its process (X-Resource) and that process may
+// be looked at by this user.
 class TargetInput {
  public:
   explicit TargetInput(Display* display);
 
-  // Watches the client of the focused window or of its nearest ancestor that names a process;
-  // false when none of that process's connections leads to this display's server. The call the
+  // Watches the client of the focused window; false when it cannot be found or none of its
+  // process's connections leads to this display's server. The call the
   // client is blocked in now, at rest between two messages, is taken as where it waits for input.
   bool Watch();
   // The bytes waiting in the watched client's connections to the server; nullopt when none is
@@ -38,7 +39,7 @@ class TargetInput {
   std::optional<int> FocusProcess();
 
   Display* display_;
-  Atom net_wm_pid_;
+  std::optional<int> resource_opcode_;  // of the X-Resource extension
   UnixSockets sockets_;
   std::vector<std::uint32_t> watched_;  // the client's ends of its connections
   int process_ = 0;
