@@ -14,14 +14,10 @@ import signal
 import subprocess
 import time
 import unittest
-from pathlib import Path
 
-from x11_session import Session, wait_until
+from x11_session import Session
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
-HERE = Path(__file__).resolve().parent
-GTK_RECORDER = HERE / "gtk_line_recorder.py"
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 
 STOPPED_ANSWERING_TEXT = ("error: Typing stopped: the window typed into stopped answering, so "
                           "the rest of the message and its Enter were not typed.")
@@ -32,16 +28,6 @@ UNANSWERED_LIMIT_S = 5.0
 def cjk_line(count: int) -> str:
     """`count` distinct characters that no US key types: as many batches of free keycodes."""
     return "".join(chr(0x4E00 + i) for i in range(count))
-
-
-def open_gtk_entry(session: Session) -> subprocess.Popen:
-    """Starts the GTK line recorder and gives its entry the keyboard focus."""
-    target = session.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(session.lines_file)])
-    windows = session.xdotool("search", "--sync", "--onlyvisible", "--pid", str(target.pid))
-    session.target_window = windows.split()[0]
-    session.focus(session.target_window)
-    wait_until(session.lines_file.exists, 20, "the GTK entry's focus")
-    return target
 
 
 def keymap(session: Session) -> str:
@@ -121,7 +107,7 @@ class StallTest(StallCases, unittest.TestCase):
     LENGTH = 3000
 
     def open_target(self) -> int:
-        return open_gtk_entry(self.session).pid
+        return self.session.open_gtk_entry().pid
 
 
 class TerminalStallTest(StallCases, unittest.TestCase):
