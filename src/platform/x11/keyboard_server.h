@@ -69,8 +69,9 @@ class KeyboardServer {
   virtual bool WatchFocusInput() = 0;
   // The bytes the watched client has not read yet; nullopt when none is watched or it has gone.
   virtual std::optional<std::size_t> FocusInputUnread() = 0;
-  // Whether the watched client waits for input where it waited when it was watched (its event
-  // loop at rest), so has handled every event it read; nullopt when that cannot be seen.
+  // Whether the watched client has read everything and is back where it waits for input (its
+  // event loop at rest), so has handled every event it read; false while it works, or while
+  // where it rests is still being learnt; nullopt when that cannot be seen.
   virtual std::optional<bool> FocusClientIdle() = 0;
   // Whether an X input method server is registered, which may turn the target's keys into
   // characters in a process of its own, after the target has read them.

@@ -1,5 +1,6 @@
 #include "platform/x11/process_wait.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -12,13 +13,6 @@ namespace {
 std::string ProcFile(int pid, std::string_view name) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/" + std::string(name));
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-bool SingleThreaded(int pid) {
-  const std::string status = ProcFile(pid, "status");
-  constexpr std::string_view kThreads = "\nThreads:\t";
-  const std::size_t at = status.find(kThreads);
-  return at != std::string::npos && status.compare(at + kThreads.size(), 2, "1\n") == 0;
 }
 
 // The next field, a number in base 10 (the call's number) or 16 with its 0x (the others).
@@ -48,9 +42,29 @@ std::optional<BlockedCall> ReadBlockedCall(std::string_view text) {
   return call;
 }
 
-std::optional<BlockedCall> BlockedCallOf(int pid) {
-  if (!SingleThreaded(pid)) return std::nullopt;
-  return ReadBlockedCall(ProcFile(pid, "syscall"));
+std::optional<std::uint64_t> ReadStatusNumber(std::string_view status, std::string_view name) {
+  for (std::size_t at = 0; at < status.size();) {
+    const std::size_t end = std::min(status.find('\n', at), status.size());
+    std::string_view line = status.substr(at, end - at);
+    at = end + 1;
+    if (!line.starts_with(name) || line.substr(name.size(), 1) != ":") continue;
+    line.remove_prefix(name.size() + 1);
+    while (line.starts_with(' ') || line.starts_with('\t')) line.remove_prefix(1);
+    std::uint64_t number = 0;
+    if (std::from_chars(line.data(), line.data() + line.size(), number).ec != std::errc()) break;
+    return number;
+  }
+  return std::nullopt;
+}
+
+std::optional<ProcessState> StateOf(int pid) {
+  const std::string status = ProcFile(pid, "status");
+  const auto voluntary = ReadStatusNumber(status, "voluntary_ctxt_switches");
+  const auto involuntary = ReadStatusNumber(status, "nonvoluntary_ctxt_switches");
+  if (ReadStatusNumber(status, "Threads") != 1 || !voluntary || !involuntary) return std::nullopt;
+  const std::string call = ProcFile(pid, "syscall");
+  if (call.empty()) return std::nullopt;
+  return ProcessState{ReadBlockedCall(call), *voluntary + *involuntary};
 }
 
 }  // namespace parleon::x11

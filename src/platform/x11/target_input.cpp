@@ -5,6 +5,7 @@
 #include <X11/extensions/XResproto.h>
 // clang-format on
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -65,7 +66,6 @@ TargetInput::TargetInput(Display* display)
 
 bool TargetInput::Watch() {
   watched_.clear();
-  waiting_for_input_.reset();
   const std::optional<std::string> server = ServerAddress();
   const std::optional<int> process = FocusProcess();
   if (!server || !process) return false;
@@ -76,8 +76,11 @@ bool TargetInput::Watch() {
     if (server_end && server_end->name == *server) watched_.push_back(inode);
   }
   if (watched_.empty()) return false;
-  process_ = *process;
-  waiting_for_input_ = BlockedCallOf(process_);
+  if (*process != process_) {
+    process_ = *process;
+    waiting_for_input_.reset();
+  }
+  resting_.reset();
   return true;
 }
 
@@ -92,9 +95,25 @@ std::optional<std::size_t> TargetInput::Unread() const {
   return unread;
 }
 
-std::optional<bool> TargetInput::Idle() const {
-  if (!waiting_for_input_) return std::nullopt;
-  return BlockedCallOf(process_) == waiting_for_input_;
+// Until it is known where the client waits for input, a call it stays in for kLearnMs, with
+// nothing to read and without once being woken, is taken for it: a round trip of its own made
+// while it handles events gets its answer far sooner.
+std::optional<bool> TargetInput::Idle() {
+  const std::optional<ProcessState> state = StateOf(process_);
+  if (!state || watched_.empty()) return std::nullopt;
+  if (!state->blocked || Unread() != 0) {
+    resting_.reset();
+    return false;
+  }
+  if (waiting_for_input_) return state->blocked == waiting_for_input_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!resting_ || resting_->call != *state->blocked || resting_->switches != state->switches) {
+    resting_ = Rest{*state->blocked, state->switches, now};
+    return false;
+  }
+  if (now - resting_->since < kLearnTime) return false;
+  waiting_for_input_ = resting_->call;
+  return true;
 }
 
 // The address our own connection reached the server at, which its other local clients share;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,16 +24,16 @@ class TargetInput {
   explicit TargetInput(Display* display);
 
   // Watches the client of the focused window; false when it cannot be found or none of its
-  // process's connections leads to this display's server. The call the
-  // client is blocked in now, at rest between two messages, is taken as where it waits for input.
+  // process's connections leads to this display's server. What was learnt of where the client
+  // waits for input is kept while the process is the one watched before.
   bool Watch();
   // The bytes waiting in the watched client's connections to the server; nullopt when none is
   // watched or one of them has gone.
   std::optional<std::size_t> Unread() const;
-  // Whether the watched client is back where it waits for input, so has handled every event it
-  // read; nullopt when that cannot be seen (it was not at rest when watched, it has threads, it
-  // may not be looked at).
-  std::optional<bool> Idle() const;
+  // Whether the watched client has read everything and is back where it waits for input, so has
+  // handled every event it read; false while it works, and while where it waits is still being
+  // learnt; nullopt when that cannot be seen (it has threads, it may not be looked at).
+  std::optional<bool> Idle();
 
  private:
   std::optional<std::string> ServerAddress() const;
@@ -42,8 +43,17 @@ class TargetInput {
   std::optional<int> resource_opcode_;  // of the X-Resource extension
   UnixSockets sockets_;
   std::vector<std::uint32_t> watched_;  // the client's ends of its connections
+  // A call the client was seen blocked in, not woken since.
+  struct Rest {
+    BlockedCall call;
+    std::uint64_t switches;
+    std::chrono::steady_clock::time_point since;
+  };
+  static constexpr auto kLearnTime = std::chrono::milliseconds(5);
+
   int process_ = 0;
-  std::optional<BlockedCall> waiting_for_input_;
+  std::optional<BlockedCall> waiting_for_input_;  // learnt
+  std::optional<Rest> resting_;                   // while it is learnt
 };
 
 }  // namespace parleon::x11

@@ -30,6 +30,18 @@ TEST(ProcessWaitTest, ReadsTheCallTheKernelShows) {
   for (const auto& c : cases) EXPECT_EQ(ReadBlockedCall(c.text), c.call) << c.text;
 }
 
+TEST(ProcessWaitTest, ReadsNumbersOfTheStatusByName) {
+  const std::string status =
+      "Name:\txterm\nThreads:\t1\nvoluntary_ctxt_switches:\t1523\n"
+      "nonvoluntary_ctxt_switches:\t7\nBroken:\tx\n";
+  EXPECT_EQ(ReadStatusNumber(status, "Threads"), 1u);
+  EXPECT_EQ(ReadStatusNumber(status, "voluntary_ctxt_switches"), 1523u);
+  EXPECT_EQ(ReadStatusNumber(status, "nonvoluntary_ctxt_switches"), 7u);
+  EXPECT_EQ(ReadStatusNumber(status, "ctxt_switches"), std::nullopt) << "whole names only";
+  EXPECT_EQ(ReadStatusNumber(status, "Broken"), std::nullopt);
+  EXPECT_EQ(ReadStatusNumber(status, "Missing"), std::nullopt);
+}
+
 // A child blocked in a read of a pipe until the test writes to it.
 class BlockedChild {
  public:
@@ -47,10 +59,11 @@ class BlockedChild {
     close(pipe_[0]);
     close(pipe_[1]);
   }
-  // Its call, once the kernel shows it blocked (a child just forked may still run).
-  std::optional<BlockedCall> Call() const {
+  // Its state, once the kernel shows it blocked (a child just forked may still run).
+  std::optional<ProcessState> Blocked() const {
     for (int tries = 0; tries < 1'000'000; ++tries) {
-      if (const std::optional<BlockedCall> call = BlockedCallOf(pid_)) return call;
+      const std::optional<ProcessState> state = StateOf(pid_);
+      if (!state || state->blocked) return state;
     }
     return std::nullopt;
   }
@@ -66,22 +79,25 @@ bool KernelShowsCalls() {
   return static_cast<bool>(file >> word);
 }
 
-TEST(ProcessWaitTest, TellsWhereAProcessIsBlockedTheSameEachTime) {
+TEST(ProcessWaitTest, TellsWhereAProcessIsBlockedTheSameEachTimeWhileNothingWakesIt) {
   if (!KernelShowsCalls()) GTEST_SKIP() << "this kernel does not show system calls";
   const BlockedChild child;
-  const std::optional<BlockedCall> call = child.Call();
-  ASSERT_TRUE(call);
-  EXPECT_EQ(call->number, SYS_read);
-  EXPECT_EQ(child.Call(), call);
+  const std::optional<ProcessState> state = child.Blocked();
+  ASSERT_TRUE(state && state->blocked);
+  EXPECT_EQ(state->blocked->number, SYS_read);
+  const std::optional<ProcessState> again = child.Blocked();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->blocked, state->blocked);
+  EXPECT_EQ(again->switches, state->switches);
 }
 
 TEST(ProcessWaitTest, TellsNothingOfAProcessWithThreadsOrOneGone) {
   std::promise<void> done;
   std::thread other([finished = done.get_future()] { finished.wait(); });
-  EXPECT_EQ(BlockedCallOf(getpid()), std::nullopt) << "two threads";
+  EXPECT_FALSE(StateOf(getpid())) << "two threads";
   done.set_value();
   other.join();
-  EXPECT_EQ(BlockedCallOf(-5), std::nullopt);
+  EXPECT_FALSE(StateOf(-5));
 }
 
 }  // namespace
