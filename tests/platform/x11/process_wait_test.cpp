@@ -59,11 +59,19 @@ class BlockedChild {
     close(pipe_[0]);
     close(pipe_[1]);
   }
-  // Its state, once the kernel shows it blocked (a child just forked may still run).
+  // Its state, once the kernel shows it blocked, the same twice in a row (a child just forked
+  // may still run, or be on its way to sleep).
+  pid_t pid() const { return pid_; }
   std::optional<ProcessState> Blocked() const {
+    std::optional<ProcessState> before;
     for (int tries = 0; tries < 1'000'000; ++tries) {
       const std::optional<ProcessState> state = StateOf(pid_);
-      if (!state || state->blocked) return state;
+      if (!state) return state;
+      if (state->blocked && before && before->blocked == state->blocked &&
+          before->switches == state->switches) {
+        return state;
+      }
+      before = state;
     }
     return std::nullopt;
   }
@@ -85,7 +93,7 @@ TEST(ProcessWaitTest, TellsWhereAProcessIsBlockedTheSameEachTimeWhileNothingWake
   const std::optional<ProcessState> state = child.Blocked();
   ASSERT_TRUE(state && state->blocked);
   EXPECT_EQ(state->blocked->number, SYS_read);
-  const std::optional<ProcessState> again = child.Blocked();
+  const std::optional<ProcessState> again = StateOf(child.pid());
   ASSERT_TRUE(again);
   EXPECT_EQ(again->blocked, state->blocked);
   EXPECT_EQ(again->switches, state->switches);
