@@ -65,7 +65,7 @@ class KeyboardServer {
   virtual void EndPing() = 0;
   // Watches how much the focused window's client has not yet read of what the server sent it,
   // where the kernel shows it; false when it cannot be seen (a client on another machine, one
-  // this user may not look at, one whose window does not name its process).
+  // whose process the server does not tell, one this user may not look at).
   virtual bool WatchFocusInput() = 0;
   // The bytes the watched client has not read yet; nullopt when none is watched or it has gone.
   virtual std::optional<std::size_t> FocusInputUnread() = 0;
