@@ -28,7 +28,8 @@ constexpr std::string_view kStoppedAnsweringText =
 // read on while it handles a key, in a round trip of its own, so having read is not enough).
 // Other targets get time to work through the keys of the batch before, which come first in
 // their queue. Every target that may have an input method server translate its keys in a
-// process of its own gets a last margin for it.
+// process of its own gets a last margin for it (an input method reached over D-Bus is handed
+// the character the target has already made of the key).
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
 // For a target seen to have handled its keys, with no input method server: the shortest wait.
@@ -207,7 +208,7 @@ TypingSteps X11KeySender::WaitForTarget(std::size_t strokes, const TypingRun& ru
     std::size_t answered = 0;
     co_yield WaitForAnswers(wanted, run, answered);
     caught_up = answered == wanted || run.closing || server_->Unusable().has_value();
-    if (answered == wanted) pause = kTargetPause;
+    if (answered == wanted) pause = MarginOnceTaken();
   } else if (input_watched_) {
     co_yield WaitUntilHandled(pause, run, caught_up);
   }
@@ -254,7 +255,7 @@ TypingSteps X11KeySender::WaitUntilHandled(std::chrono::microseconds& pause, con
   for (std::optional<bool> idle = server_->FocusClientIdle(); idle;
        idle = server_->FocusClientIdle()) {
     if (*idle) {
-      pause = input_method_elsewhere_ ? kTargetPause : kHandledPause;
+      pause = MarginOnceTaken();
       co_return;
     }
     if (server_->NowMs() >= give_up || run.closing || server_->Unusable()) {
@@ -263,6 +264,13 @@ TypingSteps X11KeySender::WaitUntilHandled(std::chrono::microseconds& pause, con
     }
     co_yield kPingPollMs;
   }
+}
+
+// The wait once the target has shown that it took its keys. Wine's count of answers was found
+// exact under load with the margin on top: it keeps it.
+std::chrono::microseconds X11KeySender::MarginOnceTaken() const {
+  const bool counted = target_.pings_per_key_event > 0;
+  return input_method_elsewhere_ || counted ? kTargetPause : kHandledPause;
 }
 
 void X11KeySender::Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys) {

@@ -46,6 +46,7 @@ class X11KeySender : public SteppedKeySender {
   TypingSteps WaitForAnswers(std::size_t wanted, const TypingRun& run, std::size_t& answered);
   TypingSteps WaitUntilHandled(std::chrono::microseconds& pause, const TypingRun& run,
                                bool& caught_up);
+  std::chrono::microseconds MarginOnceTaken() const;
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
   void SendKeyEvent(int keycode, bool press);
 

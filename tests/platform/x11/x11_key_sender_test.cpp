@@ -67,6 +67,7 @@ class RecordingServer : public KeyboardServer {
   bool KeymapChanged() override { return std::exchange(changed_, false); }
   bool RemapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted) override {
     ++remaps;
+    if (handled_at_) remap_after_handled.push_back(clock_.Now() - *handled_at_);
     if (remaps == stall_at_remap) unanswered_until_ = clock_.Now() + stall_ms;
     for (const SpareKey& key : mapped) {
       if (symbols[key.keycode] == SymbolsPut(mapped, key.keycode)) symbols[key.keycode].clear();
@@ -103,7 +104,7 @@ class RecordingServer : public KeyboardServer {
     Handle();
     return shows == Shows::kReadAndRest && !had_work;
   }
-  bool InputMethodServerRuns() override { return false; }
+  bool InputMethodServerRuns() override { return input_method; }
   std::int64_t NowMs() const override { return clock_.Now(); }
 
   // The target works through the keys queued for it.
@@ -122,6 +123,9 @@ class RecordingServer : public KeyboardServer {
   }
 
   Shows shows = Shows::kPings;
+  bool input_method = false;  // an input method server is registered
+  // Per change of the free keycodes, how long after the target last handled keys it came.
+  std::vector<std::int64_t> remap_after_handled;
   FreeKeycodes& symbols;
   std::u32string typed;  // by the target, Enter as '\n'
   int remaps = 0;
@@ -144,6 +148,7 @@ class RecordingServer : public KeyboardServer {
   bool Stalled() const { return clock_.Now() < unanswered_until_; }
   // Turns the keys read into characters, with the mapping as it is now.
   void Handle() {
+    if (!read_.empty()) handled_at_ = clock_.Now();
     for (const KeyEvent& event : read_) {
       if (event.keycode == kShiftKey) shift_ = event.press;
       if (event.press && event.keycode != kShiftKey) typed += CharacterOf(event.keycode);
@@ -168,6 +173,7 @@ class RecordingServer : public KeyboardServer {
   std::vector<KeyEvent> queued_;  // sent to the target, not read yet
   std::vector<KeyEvent> read_;    // read by the target, not handled yet
   std::int64_t unanswered_until_ = 0;
+  std::optional<std::int64_t> handled_at_;
   int layout_ = 0;
   bool shift_ = false;
   bool changed_ = false;
@@ -266,6 +272,27 @@ TEST_F(X11KeySenderTest, AStalledTargetGetsTheLineExactOrCutWithoutEnterAndOneBo
         TypeAll();
         EXPECT_EQ(server_->typed, CjkTyped(10, 100) + U"\n");
         EXPECT_TRUE(SparesEmpty());
+      }
+    }
+  }
+}
+
+TEST_F(X11KeySenderTest, AnInputMethodServerGetsAMarginBeforeEachChange) {
+  for (Shows shows : {Shows::kPings, Shows::kReadAndRest}) {
+    for (bool input_method : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(shows) << ", " << input_method);
+      server_->shows = shows;
+      server_->input_method = input_method;
+      server_->remap_after_handled.clear();
+      sender_->Send(Cjk(30) + "{ENTER}");
+      TypeAll();
+      // Five batches: each change after the first, and the giving back, waits for the target.
+      ASSERT_GE(server_->remap_after_handled.size(), 5u);
+      const auto soonest = std::ranges::min(std::span(server_->remap_after_handled).last(5));
+      if (input_method) {
+        EXPECT_GE(soonest, 40);
+      } else {
+        EXPECT_LT(soonest, 10);
       }
     }
   }
