@@ -64,8 +64,9 @@ class KeyboardServer {
   // Stops listening for answers.
   virtual void EndPing() = 0;
   // Watches how much the focused window's client has not yet read of what the server sent it,
-  // where the kernel shows it; false when it cannot be seen (a client on another machine, one
-  // whose process the server does not tell, one this user may not look at).
+  // where the kernel shows it, from now on (the focus may have moved since the last call); false
+  // when it cannot be seen (a client on another machine, one whose process the server does not
+  // tell, one this user may not look at).
   virtual bool WatchFocusInput() = 0;
   // The bytes the watched client has not read yet; nullopt when none is watched or it has gone.
   virtual std::optional<std::size_t> FocusInputUnread() = 0;

@@ -65,9 +65,14 @@ TargetInput::TargetInput(Display* display)
     : display_(display), resource_opcode_(ResourceOpcode(display)) {}
 
 bool TargetInput::Watch() {
+  Window focus = None;
+  int revert_to = 0;
+  XGetInputFocus(display_, &focus, &revert_to);
+  if (focus == focus_ && Unread()) return true;  // its connections are still there
+  focus_ = focus;
   watched_.clear();
   const std::optional<std::string> server = ServerAddress();
-  const std::optional<int> process = FocusProcess();
+  const std::optional<int> process = FocusProcess(focus);
   if (!server || !process) return false;
   for (std::uint32_t inode : SocketInodesOf(*process)) {
     const std::optional<UnixSocketState> end = sockets_.Query(inode);
@@ -127,12 +132,9 @@ std::optional<std::string> TargetInput::ServerAddress() const {
   return server_end->name;
 }
 
-// The server's own word on which process made the focused window: a window's claim of its
-// process (_NET_WM_PID) is not taken, nor one from inside a sandbox of its own.
-std::optional<int> TargetInput::FocusProcess() {
-  Window focus = None;
-  int revert_to = 0;
-  XGetInputFocus(display_, &focus, &revert_to);
+// The server's own word on which process made the window: a window's claim of its process
+// (_NET_WM_PID) is not taken, nor one from inside a sandbox of its own.
+std::optional<int> TargetInput::FocusProcess(Window focus) const {
   if (focus == None || focus == PointerRoot || !resource_opcode_) return std::nullopt;
   return ClientProcess(display_, *resource_opcode_, focus);
 }

@@ -23,9 +23,10 @@ class TargetInput {
  public:
   explicit TargetInput(Display* display);
 
-  // Watches the client of the focused window; false when it cannot be found or none of its
-  // process's connections leads to this display's server. What was learnt of where the client
-  // waits for input is kept while the process is the one watched before.
+  // Watches the client of the focused window, again only when the focus has moved since; false
+  // when it cannot be found or none of its process's connections leads to this display's
+  // server. What was learnt of where the client waits for input is kept while the process is the
+  // one watched before.
   bool Watch();
   // The bytes waiting in the watched client's connections to the server; nullopt when none is
   // watched or one of them has gone.
@@ -37,11 +38,12 @@ class TargetInput {
 
  private:
   std::optional<std::string> ServerAddress() const;
-  std::optional<int> FocusProcess();
+  std::optional<int> FocusProcess(Window focus) const;
 
   Display* display_;
   std::optional<int> resource_opcode_;  // of the X-Resource extension
   UnixSockets sockets_;
+  Window focus_ = None;                 // when last watched
   std::vector<std::uint32_t> watched_;  // the client's ends of its connections
   // A call the client was seen blocked in, not woken since.
   struct Rest {

@@ -100,7 +100,6 @@ TypingSteps X11KeySender::Type(std::string text, TypingRun& run) {
   const std::vector<char32_t> keys = ReadKeySyntax(text);
   if (keys.empty()) co_return;
   target_ = server_->FocusProfile();
-  input_watched_ = server_->WatchFocusInput();
   input_method_elsewhere_ = server_->InputMethodServerRuns();
   const TypingModifiers modifiers = server_->SetUserModifiersAside();
   std::vector<std::string_view> failures;
@@ -209,7 +208,7 @@ TypingSteps X11KeySender::WaitForTarget(std::size_t strokes, const TypingRun& ru
     co_yield WaitForAnswers(wanted, run, answered);
     caught_up = answered == wanted || run.closing || server_->Unusable().has_value();
     if (answered == wanted) pause = MarginOnceTaken();
-  } else if (input_watched_) {
+  } else if (server_->WatchFocusInput()) {
     co_yield WaitUntilHandled(pause, run, caught_up);
   }
   if (!caught_up) co_return;

@@ -52,7 +52,6 @@ class X11KeySender : public SteppedKeySender {
 
   std::unique_ptr<KeyboardServer> server_;
   TargetProfile target_;                 // of the window typed into
-  bool input_watched_ = false;           // how much of its input the target has read can be seen
   bool input_method_elsewhere_ = false;  // an input method server may translate its keys
   // On the free keycodes until the target has taken the keys typed with them; a target that
   // stopped answering leaves them there for the next message (or the sender's end) to give back.
