@@ -100,7 +100,7 @@ std::optional<std::size_t> TargetInput::Unread() const {
   return unread;
 }
 
-// Until it is known where the client waits for input, a call it stays in for kLearnMs, with
+// Until it is known where the client waits for input, a call it stays in for kLearnTime, with
 // nothing to read and without once being woken, is taken for it: a round trip of its own made
 // while it handles events gets its answer far sooner.
 std::optional<bool> TargetInput::Idle() {
