@@ -2,7 +2,7 @@
 """Runs every benchmark against one release build and prints one table of figures.
 
 usage: bench.py BUILD_FOLDER [STAGE...]
-       (stages: scale startup idle typing targets wayland timing long wine; all by default)
+       (stages: scale startup idle typing spare targets wayland timing long wine; all by default)
 
 Everything runs under a display server of its own (Xvfb, or a headless sway for the Wayland
 stage), so the desktop in use is never touched.
@@ -26,6 +26,7 @@ import time
 from pathlib import Path
 from typing import Iterator
 
+import spare_bench
 import wine_bench
 from corpus import corpus, exact_lines, xdotool_file  # the end-to-end tests' modules
 from proc_status import status_kib
@@ -610,13 +611,17 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
 # ---------------------------------------------------------------------------------------------
 
 
+def bench_spare(build: Path, folder: Path) -> list[Row]:
+    return spare_bench.bench_spare(build, folder, corpus(), Row, busy_cores)
+
+
 def bench_wine(build: Path, folder: Path) -> list[Row]:
     return (wine_bench.bench_start(build, Row) + wine_bench.bench_idle(build, Row) +
             wine_bench.bench_typing(build, folder, corpus(), Row))
 
 
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
-          "typing": bench_typing, "targets": bench_targets,
+          "typing": bench_typing, "spare": bench_spare, "targets": bench_targets,
           "wayland": bench_wayland, "timing": bench_timing,
           "long": bench_long_messages, "wine": bench_wine}
 

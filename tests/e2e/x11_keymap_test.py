@@ -17,7 +17,7 @@ import unittest
 from pathlib import Path
 
 from x11_session import Session, wait_until
-from x11_stall_test import keymap, open_gtk_entry
+from x11_stall_test import keymap
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
@@ -39,7 +39,7 @@ class LayoutChangeTest(unittest.TestCase):
 
     def check_change(self, first: str, then: str) -> None:
         self.session.set_layout(first)
-        open_gtk_entry(self.session)
+        self.session.open_gtk_entry()
         line = mixed_line()
         path = self.session.folder / "message.txt"
         path.write_bytes((line + "{ENTER}").encode("utf-8"))

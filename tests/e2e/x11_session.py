@@ -1,5 +1,6 @@
 """An X server of the test's own (Xvfb) with a target window that records every line typed into
-it: a terminal (xterm, whose keys Xlib translates) or a Qt window (translated by xkbcommon).
+it: a terminal (xterm, whose keys Xlib translates), a Qt window (translated by xkbcommon) or a
+GTK 3 entry.
 
 Each session starts its own server on a free display, so tests may run in parallel; close()
 ends every process the session started, by its id.
@@ -15,6 +16,9 @@ from typing import Callable
 
 from recording_session import POLL_S, RecordingSession, wait_until  # noqa: F401 (shared names)
 
+HERE = Path(__file__).resolve().parent
+GTK_RECORDER = HERE / "gtk_line_recorder.py"
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 # What xterm sends for F12, which the tests press while the terminal has the focus.
 F12_SEQUENCE = b"\x1b[24~"
 # Reports F12 through the program's X11 key state, one answer a line read.
@@ -64,6 +68,15 @@ class Session(RecordingSession):
     def open_qt_window(self, recorder: str) -> None:
         """Starts the Qt line recorder, and gives it the keyboard focus."""
         self.open_target([recorder, str(self.lines_file)])
+
+    def open_gtk_entry(self) -> subprocess.Popen:
+        """Starts the GTK 3 line recorder and gives its entry the keyboard focus."""
+        target = self.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(self.lines_file)])
+        windows = self.xdotool("search", "--sync", "--onlyvisible", "--pid", str(target.pid))
+        self.target_window = windows.split()[0]
+        self.focus(self.target_window)
+        wait_until(self.lines_file.exists, 20, "the GTK entry's focus")
+        return target
 
     def open_target(self, command: list[str]) -> None:
         target = self.spawn(command)

@@ -2,8 +2,9 @@
 target's process is stopped (SIGSTOP) and continued (SIGCONT) while characters that no key of
 the layout types are being put on free keycodes, batch by batch.
 
-A GTK 3 entry answers the window manager's pings, as the sender needs to know when the target
-has taken its keys. The program under test comes from the environment: PARLEON_SEND_KEYS.
+A GTK 3 entry answers the window manager's pings, which tell the sender when the target has
+taken its keys; xterm answers none, and the sender watches what it has read of its connection
+instead. The program under test comes from the environment: PARLEON_SEND_KEYS.
 """
 
 from __future__ import annotations
@@ -13,14 +14,10 @@ import signal
 import subprocess
 import time
 import unittest
-from pathlib import Path
 
-from x11_session import Session, wait_until
+from x11_session import Session
 
 SEND_KEYS = os.environ.get("PARLEON_SEND_KEYS", "")
-HERE = Path(__file__).resolve().parent
-GTK_RECORDER = HERE / "gtk_line_recorder.py"
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 
 STOPPED_ANSWERING_TEXT = ("error: Typing stopped: the window typed into stopped answering, so "
                           "the rest of the message and its Enter were not typed.")
@@ -33,28 +30,28 @@ def cjk_line(count: int) -> str:
     return "".join(chr(0x4E00 + i) for i in range(count))
 
 
-def open_gtk_entry(session: Session) -> subprocess.Popen:
-    """Starts the GTK line recorder and gives its entry the keyboard focus."""
-    target = session.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(session.lines_file)])
-    windows = session.xdotool("search", "--sync", "--onlyvisible", "--pid", str(target.pid))
-    session.target_window = windows.split()[0]
-    session.focus(session.target_window)
-    wait_until(session.lines_file.exists, 20, "the GTK entry's focus")
-    return target
-
-
 def keymap(session: Session) -> str:
     """The server's keymap in full, as xkbcomp writes it, and its keysyms as xmodmap lists them."""
     return (session.run(["xkbcomp", "-xkb", session.display, "-"], text=True).stdout +
             session.run(["xmodmap", "-display", session.display, "-pke"], text=True).stdout)
 
 
-class StallTest(unittest.TestCase):
+def open_terminal(session: Session) -> int:
+    """Starts xterm with the line recorder, gives it the keyboard focus; returns its process."""
+    session.open_terminal()
+    return int(session.xdotool("getwindowpid", session.target_window))
+
+
+class StallCases:
+    """The cases, for a target that open_target starts and focuses, returning its process."""
+
+    LENGTH = 0  # characters of the line: enough to be typed still when the stall starts
+
     def setUp(self) -> None:
         self.session = Session()
         self.addCleanup(self.session.close)
-        self.target = open_gtk_entry(self.session)
-        self.addCleanup(os.kill, self.target.pid, signal.SIGCONT)
+        self.target_pid = self.open_target()
+        self.addCleanup(os.kill, self.target_pid, signal.SIGCONT)
 
     def type_with_a_stall(self, line: str, stall_s: float) -> tuple[list[str], float]:
         """Types the line and Enter, then Enter alone, stopping the target for stall_s in the
@@ -68,9 +65,9 @@ class StallTest(unittest.TestCase):
         sender = self.session.spawn([SEND_KEYS, *files], stdout=subprocess.PIPE, text=True)
         time.sleep(0.5)
         self.assertIsNone(sender.poll(), "the message is still being typed when the stall starts")
-        os.kill(self.target.pid, signal.SIGSTOP)
+        os.kill(self.target_pid, signal.SIGSTOP)
         time.sleep(stall_s)
-        os.kill(self.target.pid, signal.SIGCONT)
+        os.kill(self.target_pid, signal.SIGCONT)
         output, _ = sender.communicate(timeout=60)
         self.assertEqual(sender.returncode, 0)
         return ([text for text in output.splitlines() if text.startswith("error: ")],
@@ -78,7 +75,7 @@ class StallTest(unittest.TestCase):
 
     def check_stall(self, stall_s: float) -> None:
         before = keymap(self.session)
-        line = cjk_line(3000)
+        line = cjk_line(self.LENGTH)
         boxes, _ = self.type_with_a_stall(line, stall_s)
         if stall_s < UNANSWERED_LIMIT_S:
             self.assertEqual(boxes, [])
@@ -102,6 +99,24 @@ class StallTest(unittest.TestCase):
 
     def test_a_stall_of_8_s_cuts_the_line_without_its_enter_and_says_so_once(self) -> None:
         self.check_stall(8.0)
+
+
+class StallTest(StallCases, unittest.TestCase):
+    """A GTK 3 entry, which answers pings."""
+
+    LENGTH = 3000
+
+    def open_target(self) -> int:
+        return self.session.open_gtk_entry().pid
+
+
+class TerminalStallTest(StallCases, unittest.TestCase):
+    """xterm, which answers no pings and takes its keys several times faster."""
+
+    LENGTH = 12000
+
+    def open_target(self) -> int:
+        return open_terminal(self.session)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,6 +63,20 @@ class KeyboardServer {
   virtual bool PingAnswered(int wait_ms) = 0;
   // Stops listening for answers.
   virtual void EndPing() = 0;
+  // Watches how much the focused window's client has not yet read of what the server sent it,
+  // where the kernel shows it, from now on (the focus may have moved since the last call); false
+  // when it cannot be seen (a client on another machine, one whose process the server does not
+  // tell, one this user may not look at).
+  virtual bool WatchFocusInput() = 0;
+  // The bytes the watched client has not read yet; nullopt when none is watched or it has gone.
+  virtual std::optional<std::size_t> FocusInputUnread() = 0;
+  // Whether the watched client has read everything and is back where it waits for input (its
+  // event loop at rest), so has handled every event it read; false while it works, or while
+  // where it rests is still being learnt; nullopt when that cannot be seen.
+  virtual std::optional<bool> FocusClientIdle() = 0;
+  // Whether an X input method server is registered, which may turn the target's keys into
+  // characters in a process of its own, after the target has read them.
+  virtual bool InputMethodServerRuns() = 0;
   // A steady clock, in milliseconds.
   virtual std::int64_t NowMs() const = 0;
 };

@@ -23,11 +23,17 @@ constexpr std::string_view kStoppedAnsweringText =
 
 // A client reads a changed keymap when it comes to the change's notification (or to the first
 // key after it), so the free keycodes keep their keysyms until the target has come that far. A
-// target that answers its pings, as many in a row as its profile asks for, has; other targets
-// get time to work through the keys of the batch before, which come first in their queue. Every
-// target gets a last margin for an input method that translates keys in a process of its own.
+// target that answers its pings, as many in a row as its profile asks for, has; so has one that
+// has read every byte the server sent it and is back where it waits for input (a client may
+// read on while it handles a key, in a round trip of its own, so having read is not enough).
+// Other targets get time to work through the keys of the batch before, which come first in
+// their queue. Every target that may have an input method server translate its keys in a
+// process of its own gets a last margin for it (an input method reached over D-Bus is handed
+// the character the target has already made of the key).
 constexpr auto kTargetPause = std::chrono::milliseconds(40);
 constexpr auto kTargetPausePerKey = std::chrono::microseconds(500);
+// For a target seen to have handled its keys, with no input method server: the shortest wait.
+constexpr auto kHandledPause = std::chrono::milliseconds(1);
 // Answers are taken for this long in one step: an idle target answers within a fraction of it.
 constexpr int kPingStepMs = 2;
 constexpr int kPingPollMs = 1;
@@ -94,6 +100,7 @@ TypingSteps X11KeySender::Type(std::string text, TypingRun& run) {
   const std::vector<char32_t> keys = ReadKeySyntax(text);
   if (keys.empty()) co_return;
   target_ = server_->FocusProfile();
+  input_method_elsewhere_ = server_->InputMethodServerRuns();
   const TypingModifiers modifiers = server_->SetUserModifiersAside();
   std::vector<std::string_view> failures;
   co_yield TypeInBatches(keys, modifiers, failures, run);
@@ -188,33 +195,81 @@ TypingSteps X11KeySender::SendFirstKey(int shift_key, const TypingRun& run, bool
 }
 
 // Waits until the target has taken in the keys sent so far, `strokes` of them since the last
-// wait. A target that takes pings and leaves them unanswered for kUnansweredLimitMs has not
-// caught up; one that takes none is given time instead.
+// wait. A target that takes pings, or whose input can be watched, and that leaves them
+// unanswered or unread for kUnansweredLimitMs has not caught up; any other is given time instead.
 TypingSteps X11KeySender::WaitForTarget(std::size_t strokes, const TypingRun& run,
                                         bool& caught_up) {
-  server_->Sync();
+  server_->Sync();  // the server has handed the target every key sent
   const std::size_t wanted = PingsToCatchUp(target_, std::exchange(key_events_unconfirmed_, 0));
-  std::size_t answered = 0;
   caught_up = true;
+  std::chrono::microseconds pause = kTargetPause + kTargetPausePerKey * strokes;
   if (server_->Ping()) {
-    std::int64_t last_answer = server_->NowMs();
-    while (answered < wanted && !run.closing && !server_->Unusable()) {
-      if (server_->NowMs() - last_answer >= kUnansweredLimitMs) {
-        caught_up = false;
-        break;
-      }
-      while (answered < wanted && server_->PingAnswered(kPingStepMs)) {
-        last_answer = server_->NowMs();
-        if (++answered < wanted) server_->PingAgain();
-      }
-      if (answered < wanted) co_yield kPingPollMs;
-    }
-    server_->EndPing();
+    std::size_t answered = 0;
+    co_yield WaitForAnswers(wanted, run, answered);
+    caught_up = answered == wanted || run.closing || server_->Unusable().has_value();
+    if (answered == wanted) pause = MarginOnceTaken();
+  } else if (server_->WatchFocusInput()) {
+    co_yield WaitUntilHandled(pause, run, caught_up);
   }
   if (!caught_up) co_return;
-  const auto pause =
-      answered == wanted ? kTargetPause : kTargetPause + kTargetPausePerKey * strokes;
   co_yield static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count());
+}
+
+// Takes the answers to `wanted` pings in a row, the first one sent; stops early when the target
+// leaves one unanswered for kUnansweredLimitMs.
+TypingSteps X11KeySender::WaitForAnswers(std::size_t wanted, const TypingRun& run,
+                                         std::size_t& answered) {
+  std::int64_t last_answer = server_->NowMs();
+  while (answered < wanted && !run.closing && !server_->Unusable()) {
+    if (server_->NowMs() - last_answer >= kUnansweredLimitMs) break;
+    while (answered < wanted && server_->PingAnswered(kPingStepMs)) {
+      last_answer = server_->NowMs();
+      if (++answered < wanted) server_->PingAgain();
+    }
+    if (answered < wanted) co_yield kPingPollMs;
+  }
+  server_->EndPing();
+}
+
+// Waits until the target has read everything the server sent it, then until it is back where it
+// waits for input, for `pause` at most; `pause` becomes what is left to wait after that. A target
+// that reads nothing for kUnansweredLimitMs has not caught up; one that has gone has nothing to
+// read.
+TypingSteps X11KeySender::WaitUntilHandled(std::chrono::microseconds& pause, const TypingRun& run,
+                                           bool& caught_up) {
+  std::int64_t last_read = server_->NowMs();
+  for (std::optional<std::size_t> unread = server_->FocusInputUnread(); unread.value_or(0) > 0;) {
+    if (run.closing || server_->Unusable()) co_return;
+    if (server_->NowMs() - last_read >= kUnansweredLimitMs) {
+      caught_up = false;
+      co_return;
+    }
+    co_yield kPingPollMs;
+    const std::optional<std::size_t> now_unread = server_->FocusInputUnread();
+    if (now_unread.value_or(0) < *unread) last_read = server_->NowMs();
+    unread = now_unread;
+  }
+  const std::int64_t give_up =
+      server_->NowMs() + std::chrono::ceil<std::chrono::milliseconds>(pause).count();
+  for (std::optional<bool> idle = server_->FocusClientIdle(); idle;
+       idle = server_->FocusClientIdle()) {
+    if (*idle) {
+      pause = MarginOnceTaken();
+      co_return;
+    }
+    if (server_->NowMs() >= give_up || run.closing || server_->Unusable()) {
+      pause = {};
+      co_return;
+    }
+    co_yield kPingPollMs;
+  }
+}
+
+// The wait once the target has shown that it took its keys. Wine's count of answers was found
+// exact under load with the margin on top: it keeps it.
+std::chrono::microseconds X11KeySender::MarginOnceTaken() const {
+  const bool counted = target_.pings_per_key_event > 0;
+  return input_method_elsewhere_ || counted ? kTargetPause : kHandledPause;
 }
 
 void X11KeySender::Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys) {

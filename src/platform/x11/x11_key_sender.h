@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -19,12 +20,13 @@ namespace parleon::x11 {
 // current layout produces are put on free keycodes, batch by batch, and the user's held
 // modifiers and Caps Lock are set aside while it types, so every character arrives as it stands.
 // A free keycode gets new keysyms only once the target has taken every key typed with the old
-// ones; a target that does not answer for kUnansweredLimitMs ends the message there, without its
-// Enter. A keymap changed by someone else is read before the next keys. Failures are shown once
-// and never end the program.
+// ones; a target that does not answer (or read its input) for kUnansweredLimitMs ends the
+// message there, without its Enter. A keymap changed by someone else is read before the next keys.
+// Failures are shown once and never end the program.
 class X11KeySender : public SteppedKeySender {
  public:
-  // How long a target that takes pings may leave them unanswered before the message is ended.
+  // How long a target that takes pings may leave them unanswered, or one whose input can be seen
+  // leave it unread, before the message is ended.
   static constexpr int kUnansweredLimitMs = 5000;
 
   // Over a display connection of its own.
@@ -41,11 +43,16 @@ class X11KeySender : public SteppedKeySender {
                             std::vector<std::string_view>& failures, const TypingRun& run);
   TypingSteps SendFirstKey(int shift_key, const TypingRun& run, bool& caught_up);
   TypingSteps WaitForTarget(std::size_t strokes, const TypingRun& run, bool& caught_up);
+  TypingSteps WaitForAnswers(std::size_t wanted, const TypingRun& run, std::size_t& answered);
+  TypingSteps WaitUntilHandled(std::chrono::microseconds& pause, const TypingRun& run,
+                               bool& caught_up);
+  std::chrono::microseconds MarginOnceTaken() const;
   void Press(std::span<const Stroke> strokes, const ModifierKeys& modifier_keys);
   void SendKeyEvent(int keycode, bool press);
 
   std::unique_ptr<KeyboardServer> server_;
-  TargetProfile target_;  // of the window typed into
+  TargetProfile target_;                 // of the window typed into
+  bool input_method_elsewhere_ = false;  // an input method server may translate its keys
   // On the free keycodes until the target has taken the keys typed with them; a target that
   // stopped answering leaves them there for the next message (or the sender's end) to give back.
   std::vector<SpareKey> mapped_;

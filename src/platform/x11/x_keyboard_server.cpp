@@ -1,6 +1,7 @@
 #include "platform/x11/x_keyboard_server.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/x11/keymap_view.h"
 #include "platform/x11/spare_keymap.h"
+#include "platform/x11/target_input.h"
 #include "platform/x11/target_ping.h"
 #include "platform/x11/x_connection.h"
 
@@ -57,6 +59,10 @@ class XKeyboardServer : public KeyboardServer {
   void PingAgain() override;
   bool PingAnswered(int wait_ms) override;
   void EndPing() override;
+  bool WatchFocusInput() override;
+  std::optional<std::size_t> FocusInputUnread() override;
+  std::optional<bool> FocusClientIdle() override;
+  bool InputMethodServerRuns() override;
   std::int64_t NowMs() const override;
 
  private:
@@ -76,6 +82,7 @@ class XKeyboardServer : public KeyboardServer {
   bool xkb_ = false;
   int xkb_event_base_ = 0;
   std::optional<TargetPing> ping_;
+  std::optional<TargetInput> input_;
   SetAside set_aside_;
 };
 
@@ -83,6 +90,7 @@ XKeyboardServer::XKeyboardServer() : display_(connection_.display()) {
   if (display_ == nullptr) return;
   XErrorTrap trap;
   ping_.emplace(display_);
+  input_.emplace(display_);
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -241,6 +249,32 @@ bool XKeyboardServer::PingAnswered(int wait_ms) {
 void XKeyboardServer::EndPing() {
   XErrorTrap trap;
   ping_->Finish();
+}
+
+bool XKeyboardServer::WatchFocusInput() {
+  XErrorTrap trap;
+  return input_->Watch();
+}
+
+std::optional<std::size_t> XKeyboardServer::FocusInputUnread() { return input_->Unread(); }
+
+std::optional<bool> XKeyboardServer::FocusClientIdle() { return input_->Idle(); }
+
+// Input method servers list themselves on the root window (a list left by one that ended counts
+// too: the cost is only a longer wait).
+bool XKeyboardServer::InputMethodServerRuns() {
+  XErrorTrap trap;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom servers = XInternAtom(display_, "XIM_SERVERS", True);
+  if (servers == None) return false;
+  XGetWindowProperty(display_, DefaultRootWindow(display_), servers, 0, 1, False, XA_ATOM, &type,
+                     &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return count > 0;
 }
 
 std::int64_t XKeyboardServer::NowMs() const {

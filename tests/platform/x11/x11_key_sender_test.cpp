@@ -25,10 +25,18 @@ constexpr std::string_view kStoppedAnsweringText =
     "Typing stopped: the window typed into stopped answering, so the rest of the message and "
     "its Enter were not typed.";
 
+// How the target shows that it has taken in its keys.
+enum class Shows {
+  kPings,        // it answers a ping once it has
+  kReadAndRest,  // what it has read can be seen, and whether it is back waiting for input
+  kReadOnly,     // what it has read can be seen, and it handles each key as it reads it
+  kReadAndBusy,  // what it has read can be seen, but it never comes to rest
+};
+
 // An X server with a keyboard of letters, space and Return, three free keycodes, and a focused
-// target that takes in the keys sent only when it answers a ping, with the keymap it finds then:
-// what it types shows whether every key was read with the mapping it was typed with. The keysyms
-// of the free keycodes are kept by the test, so that they outlive the sender.
+// target that takes in the keys sent only when it shows it, with the keymap it finds then: what
+// it types shows whether every key was read with the mapping it was typed with. The keysyms of
+// the free keycodes are kept by the test, so that they outlive the sender.
 class RecordingServer : public KeyboardServer {
  public:
   using FreeKeycodes = std::map<int, std::vector<std::uint32_t>>;
@@ -59,6 +67,7 @@ class RecordingServer : public KeyboardServer {
   bool KeymapChanged() override { return std::exchange(changed_, false); }
   bool RemapSpares(std::span<const SpareKey> mapped, std::span<const SpareKey> wanted) override {
     ++remaps;
+    if (handled_at_) remap_after_handled.push_back(clock_.Now() - *handled_at_);
     if (remaps == stall_at_remap) unanswered_until_ = clock_.Now() + stall_ms;
     for (const SpareKey& key : mapped) {
       if (symbols[key.keycode] == SymbolsPut(mapped, key.keycode)) symbols[key.keycode].clear();
@@ -69,23 +78,40 @@ class RecordingServer : public KeyboardServer {
   void SendKeyEvent(int keycode, bool press) override { queued_.push_back({keycode, press}); }
   void Flush() override {}
   void Sync() override {}
-  bool Ping() override { return true; }
+  bool Ping() override { return shows == Shows::kPings; }
   void PingAgain() override {}
   bool PingAnswered(int) override {
-    if (clock_.Now() < unanswered_until_) return false;
+    if (Stalled()) return false;
     TakeIn();
     return true;
   }
   void EndPing() override {}
+  bool WatchFocusInput() override { return shows != Shows::kPings; }
+  // The target reads what is queued unless it is stalled; what it read it handles later, when it
+  // comes to rest.
+  std::optional<std::size_t> FocusInputUnread() override {
+    const std::size_t unread = queued_.size() * kBytesPerEvent;
+    if (!Stalled()) {
+      read_.insert(read_.end(), queued_.begin(), queued_.end());
+      queued_.clear();
+      if (shows == Shows::kReadOnly) Handle();
+    }
+    return unread;
+  }
+  std::optional<bool> FocusClientIdle() override {
+    if (shows == Shows::kReadOnly) return std::nullopt;
+    const bool had_work = !read_.empty();
+    Handle();
+    return shows == Shows::kReadAndRest && !had_work;
+  }
+  bool InputMethodServerRuns() override { return input_method; }
   std::int64_t NowMs() const override { return clock_.Now(); }
 
   // The target works through the keys queued for it.
   void TakeIn() {
-    for (const KeyEvent& event : queued_) {
-      if (event.keycode == kShiftKey) shift_ = event.press;
-      if (event.press && event.keycode != kShiftKey) typed += CharacterOf(event.keycode);
-    }
+    read_.insert(read_.end(), queued_.begin(), queued_.end());
     queued_.clear();
+    Handle();
   }
   // Another client loads a layout whose letters lie one keycode further on, and that has
   // nothing on the free keycodes; the target has taken in every key before.
@@ -96,6 +122,10 @@ class RecordingServer : public KeyboardServer {
     changed_ = true;
   }
 
+  Shows shows = Shows::kPings;
+  bool input_method = false;  // an input method server is registered
+  // Per change of the free keycodes, how long after the target last handled keys it came.
+  std::vector<std::int64_t> remap_after_handled;
   FreeKeycodes& symbols;
   std::u32string typed;  // by the target, Enter as '\n'
   int remaps = 0;
@@ -113,6 +143,18 @@ class RecordingServer : public KeyboardServer {
     }
     return put;
   }
+  static constexpr std::size_t kBytesPerEvent = 32;
+
+  bool Stalled() const { return clock_.Now() < unanswered_until_; }
+  // Turns the keys read into characters, with the mapping as it is now.
+  void Handle() {
+    if (!read_.empty()) handled_at_ = clock_.Now();
+    for (const KeyEvent& event : read_) {
+      if (event.keycode == kShiftKey) shift_ = event.press;
+      if (event.press && event.keycode != kShiftKey) typed += CharacterOf(event.keycode);
+    }
+    read_.clear();
+  }
   int LetterKey(char letter) const { return kFirstLetterKey + (letter - 'a' + layout_) % 26; }
   std::u32string CharacterOf(int keycode) const {
     if (keycode == kReturnKey) return U"\n";
@@ -128,8 +170,10 @@ class RecordingServer : public KeyboardServer {
   }
 
   fakes::FakeClock& clock_;
-  std::vector<KeyEvent> queued_;
+  std::vector<KeyEvent> queued_;  // sent to the target, not read yet
+  std::vector<KeyEvent> read_;    // read by the target, not handled yet
   std::int64_t unanswered_until_ = 0;
+  std::optional<std::int64_t> handled_at_;
   int layout_ = 0;
   bool shift_ = false;
   bool changed_ = false;
@@ -173,15 +217,24 @@ class X11KeySenderTest : public testing::Test {
   std::unique_ptr<X11KeySender> sender_;
 };
 
+constexpr Shows kEveryWay[] = {Shows::kPings, Shows::kReadAndRest, Shows::kReadOnly,
+                               Shows::kReadAndBusy};
+
 TEST_F(X11KeySenderTest, EveryBatchWaitsUntilTheTargetHasTakenTheOneBefore) {
-  server_->stall_at_remap = 1;
-  server_->stall_ms = 300;  // a slow target: its first answer comes late
-  sender_->Send("ab " + Cjk(20) + " z{ENTER}");
-  TypeAll();
-  EXPECT_EQ(server_->typed, U"ab " + CjkTyped(20) + U" z\n");
-  EXPECT_EQ(server_->remaps, 5) << "four batches of six, then the keycodes given back";
-  EXPECT_TRUE(SparesEmpty());
-  EXPECT_TRUE(boxes_.errors.empty());
+  for (Shows shows : kEveryWay) {
+    SCOPED_TRACE(static_cast<int>(shows));
+    server_->shows = shows;
+    server_->typed.clear();
+    server_->remaps = 0;
+    server_->stall_at_remap = 1;
+    server_->stall_ms = 300;  // a slow target: its first answer comes late
+    sender_->Send("ab " + Cjk(20) + " z{ENTER}");
+    TypeAll();
+    EXPECT_EQ(server_->typed, U"ab " + CjkTyped(20) + U" z\n");
+    EXPECT_EQ(server_->remaps, 5) << "four batches of six, then the keycodes given back";
+    EXPECT_TRUE(SparesEmpty());
+    EXPECT_TRUE(boxes_.errors.empty());
+  }
 }
 
 TEST_F(X11KeySenderTest, AStalledTargetGetsTheLineExactOrCutWithoutEnterAndOneBox) {
@@ -193,30 +246,54 @@ TEST_F(X11KeySenderTest, AStalledTargetGetsTheLineExactOrCutWithoutEnterAndOneBo
                {X11KeySender::kUnansweredLimitMs - 10, true},
                {X11KeySender::kUnansweredLimitMs + 10, false},
                {8000, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stall_ms);
-    server_->typed.clear();
-    server_->remaps = 0;
-    server_->stall_at_remap = 3;
-    server_->stall_ms = c.stall_ms;
-    boxes_.errors.clear();
-    sender_->Send(Cjk(40) + "{ENTER}");
-    TypeAll();
-    if (c.whole) {
-      EXPECT_EQ(server_->typed, CjkTyped(40) + U"\n");
-      EXPECT_TRUE(boxes_.errors.empty());
-      EXPECT_TRUE(SparesEmpty());
-    } else {
-      EXPECT_EQ(server_->typed, CjkTyped(18)) << "three batches, each with its own keysyms";
-      EXPECT_EQ(boxes_.errors, std::vector<std::string>{std::string(kStoppedAnsweringText)});
-      EXPECT_FALSE(SparesEmpty()) << "the keys that wait in the target keep their keysyms";
-      // The target answers again: the next message first lets it take them, then goes on.
+  for (Shows shows : kEveryWay) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(shows) << ", " << c.stall_ms << " ms");
+      server_->shows = shows;
       server_->typed.clear();
-      server_->stall_at_remap = 0;
-      sender_->Send(Cjk(10, 100) + "{ENTER}");
+      server_->remaps = 0;
+      server_->stall_at_remap = 3;
+      server_->stall_ms = c.stall_ms;
+      boxes_.errors.clear();
+      sender_->Send(Cjk(40) + "{ENTER}");
       TypeAll();
-      EXPECT_EQ(server_->typed, CjkTyped(10, 100) + U"\n");
-      EXPECT_TRUE(SparesEmpty());
+      if (c.whole) {
+        EXPECT_EQ(server_->typed, CjkTyped(40) + U"\n");
+        EXPECT_TRUE(boxes_.errors.empty());
+        EXPECT_TRUE(SparesEmpty());
+      } else {
+        EXPECT_EQ(server_->typed, CjkTyped(18)) << "three batches, each with its own keysyms";
+        EXPECT_EQ(boxes_.errors, std::vector<std::string>{std::string(kStoppedAnsweringText)});
+        EXPECT_FALSE(SparesEmpty()) << "the keys that wait in the target keep their keysyms";
+        // The target answers again: the next message first lets it take them, then goes on.
+        server_->typed.clear();
+        server_->stall_at_remap = 0;
+        sender_->Send(Cjk(10, 100) + "{ENTER}");
+        TypeAll();
+        EXPECT_EQ(server_->typed, CjkTyped(10, 100) + U"\n");
+        EXPECT_TRUE(SparesEmpty());
+      }
+    }
+  }
+}
+
+TEST_F(X11KeySenderTest, AnInputMethodServerGetsAMarginBeforeEachChange) {
+  for (Shows shows : {Shows::kPings, Shows::kReadAndRest}) {
+    for (bool input_method : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(shows) << ", " << input_method);
+      server_->shows = shows;
+      server_->input_method = input_method;
+      server_->remap_after_handled.clear();
+      sender_->Send(Cjk(30) + "{ENTER}");
+      TypeAll();
+      // Five batches: each change after the first, and the giving back, waits for the target.
+      ASSERT_GE(server_->remap_after_handled.size(), 5u);
+      const auto soonest = std::ranges::min(std::span(server_->remap_after_handled).last(5));
+      if (input_method) {
+        EXPECT_GE(soonest, 40);
+      } else {
+        EXPECT_LT(soonest, 10);
+      }
     }
   }
 }
