@@ -14,6 +14,13 @@ constexpr std::string_view kNoVirtualKeyboardText =
     "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
     "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
     "session, or use a compositor that offers one, such as sway.";
+constexpr std::string_view kPortalTypingText =
+    "This desktop offers programs no virtual keyboard, so Parleon types through its "
+    "remote-desktop portal, into every window. It can type there only the characters of the "
+    "keyboard layout in use: others, such as letters of other languages or emoji, are left out, "
+    "and a box names them.";
+constexpr std::string_view kX11WindowsTakeEveryCharacterText =
+    "Into X11 windows (programs that run through Xwayland) it types every character.";
 
 // Whether this is the first time the program has something to say about the desktop.
 bool FirstDesktopNotice() {
@@ -40,10 +47,26 @@ std::string KeyText(const DesktopFacts& facts) {
          " in the desktop's keyboard settings that runs this command:\n\n" + facts.toggle_command;
 }
 
+// What the program can type where.
+std::string TypingText(Typing typing) {
+  switch (typing) {
+    case Typing::kPortal:
+      return std::string(kPortalTypingText);
+    case Typing::kPortalAndXTest:
+      return std::string(kPortalTypingText) + "\n\n" +
+             std::string(kX11WindowsTakeEveryCharacterText);
+    case Typing::kX11WindowsOnly:
+      return std::string(kNoVirtualKeyboardText);
+    case Typing::kEveryWindow:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DesktopNoticeText(const DesktopFacts& facts) {
-  std::string notice(facts.types_into_x11_windows_only ? kNoVirtualKeyboardText : "");
+  std::string notice = TypingText(facts.typing);
   if (facts.key_heard != KeyHeard::kEveryWindow) {
     notice.append(notice.empty() ? "" : "\n\n").append(KeyText(facts));
   }

@@ -9,12 +9,20 @@
 
 namespace parleon {
 
+// Which windows the program types into on this desktop, and how.
+enum class Typing {
+  kEveryWindow,     // a virtual keyboard, every character
+  kPortal,          // the remote-desktop portal: every window, the layout's characters only
+  kPortalAndXTest,  // the portal, and every character into X11 windows
+  kX11WindowsOnly,  // XTest into Xwayland only
+};
+
 // Where the program hears the start/stop key by itself on this desktop.
 enum class KeyHeard { kEveryWindow, kX11WindowsOnly, kNowhere };
 
 // What the program can do on the desktop it runs on, as the notice tells it.
 struct DesktopFacts {
-  bool types_into_x11_windows_only = false;
+  Typing typing = Typing::kEveryWindow;
   KeyHeard key_heard = KeyHeard::kEveryWindow;
   Hotkey hotkey;
   // What a keyboard shortcut of the desktop's runs to start or stop sending, as the user types it.

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <string>
 #include <vector>
@@ -9,6 +11,11 @@
 #include "platform/qt/gnome_shortcut.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
+#include "platform/wayland/kwin_focus.h"
+#include "platform/wayland/portal_key_sender.h"
+#include "platform/wayland/portal_keyboard.h"
+#include "platform/wayland/portal_or_xtest_key_sender.h"
+#include "platform/wayland/seat_keymap.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -25,12 +32,16 @@ std::vector<std::string> ToggleCommand() {
   return {QCoreApplication::applicationFilePath().toStdString(), "--toggle"};
 }
 
-// GNOME keeps custom shortcuts where Parleon can add one for the user, with a yes.
 bool OnGnome() {
   return QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))
-             .split(':')
-             .contains(QStringLiteral("GNOME")) &&
-         GnomeShortcut::Available();
+      .split(':')
+      .contains(QStringLiteral("GNOME"));
+}
+
+// Which kind of window is in front, where the desktop tells: KWin through a script of its own.
+std::unique_ptr<wayland::FocusWatch> StartFocusWatch() {
+  if (!qEnvironmentVariableIsSet("DISPLAY")) return nullptr;
+  return wayland::KWinFocus::Start();
 }
 
 // The key in a Wayland session: through sway's IPC or KDE's shortcut service, in every window;
@@ -54,12 +65,50 @@ std::unique_ptr<KeyState> WaylandKeyState(DesktopFacts& facts, Boxes& boxes) {
 
 // On GNOME, the notice offers to add the shortcut for the start/stop key itself.
 AddShortcut ShortcutOffer(const DesktopFacts& facts) {
-  if (facts.key_heard == KeyHeard::kEveryWindow || !OnGnome()) return {};
+  // GNOME keeps custom shortcuts where Parleon can add one for the user, with a yes.
+  if (facts.key_heard == KeyHeard::kEveryWindow || !OnGnome() || !GnomeShortcut::Available()) {
+    return {};
+  }
   return [hotkey = facts.hotkey] { return GnomeShortcut::Write(hotkey, ToggleCommand()); };
 }
 
-// The session in front picks the backend: the Wayland one where Qt talks to a Wayland compositor
-// that offers a virtual keyboard, the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
+// Through the portal, and through XTest into an X11 window in front (where the desktop says which
+// window is) for the characters the layout lacks.
+std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, Typing& typing) {
+  std::unique_ptr<wayland::FocusWatch> focus = StartFocusWatch();
+  std::unique_ptr<KeySender> xtest;
+  typing = focus ? Typing::kPortalAndXTest : Typing::kPortal;
+  if (focus) xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+  // Beside the recovery file, in the per-user state folder.
+  const QString token_path = QFileInfo(QString::fromStdString(platform.files->RecoveryPath()))
+                                 .dir()
+                                 .filePath(QStringLiteral("portal-restore-token"));
+  auto portal = [&platform, version,
+                 &token_path](wayland::KeysymLayout& layout) -> std::unique_ptr<KeySender> {
+    return std::make_unique<wayland::PortalKeySender>(
+        std::make_unique<wayland::PortalKeyboard>(version, token_path), layout, *platform.timers,
+        *platform.boxes);
+  };
+  return std::make_unique<wayland::PortalOrXTestKeySender>(wayland::SeatKeymap::Open(), portal,
+                                                           std::move(xtest), std::move(focus));
+}
+
+// The typing of a Wayland session: through a virtual keyboard, else through the desktop's
+// remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
+std::unique_ptr<KeySender> WaylandTyping(Platform& platform, Typing& typing) {
+  if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
+    return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
+                                                       *platform.boxes);
+  }
+  if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
+    return PortalTyping(platform, version, typing);
+  }
+  typing = Typing::kX11WindowsOnly;
+  return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
+}
+
+// The session in front picks the backend: a Wayland one where Qt talks to a Wayland compositor
+// (see WaylandTyping), the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
 // The key comes from the X server in an X11 session (see WaylandKeyState for Wayland).
 void ChooseBackend(Platform& platform) {
   DesktopFacts facts;
@@ -70,13 +119,7 @@ void ChooseBackend(Platform& platform) {
     platform.key_state = std::make_unique<x11::X11KeyState>();
     return;
   }
-  if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
-    platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-        std::move(keyboard), *platform.timers, *platform.boxes);
-  } else {
-    platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
-    facts.types_into_x11_windows_only = true;
-  }
+  platform.key_sender = WaylandTyping(platform, facts.typing);
   platform.key_state = WaylandKeyState(facts, *platform.boxes);  // main() adds the toggle command
   ShowDesktopNoticeOnce(*platform.boxes, DesktopNoticeText(facts), ShortcutOffer(facts));
 }

@@ -12,6 +12,11 @@ namespace {
 
 using fakes::FakeBoxes;
 
+constexpr char kThroughThePortal[] =
+    "This desktop offers programs no virtual keyboard, so Parleon types through its "
+    "remote-desktop portal, into every window. It can type there only the characters of the "
+    "keyboard layout in use: others, such as letters of other languages or emoji, are left out, "
+    "and a box names them.";
 constexpr char kTypesX11Only[] =
     "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
     "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
@@ -23,15 +28,19 @@ TEST(DesktopNoticeTest, SaysWhatWorksWhereAndNamesTheChosenKey) {
     DesktopFacts facts;
     std::string text;
   } cases[] = {
-      {{false, KeyHeard::kEveryWindow, {}, "/p --toggle"}, ""},
-      {{true, KeyHeard::kEveryWindow, {}, "/p --toggle"}, kTypesX11Only},
-      {{true, KeyHeard::kX11WindowsOnly, ctrl_f9, "/p --toggle"},
+      {{Typing::kEveryWindow, KeyHeard::kEveryWindow, {}, "/p --toggle"}, ""},
+      {{Typing::kX11WindowsOnly, KeyHeard::kEveryWindow, {}, "/p --toggle"}, kTypesX11Only},
+      {{Typing::kPortal, KeyHeard::kEveryWindow, {}, "/p --toggle"}, kThroughThePortal},
+      {{Typing::kPortalAndXTest, KeyHeard::kEveryWindow, {}, "/p --toggle"},
+       std::string(kThroughThePortal) +
+           "\n\nInto X11 windows (programs that run through Xwayland) it types every character."},
+      {{Typing::kX11WindowsOnly, KeyHeard::kX11WindowsOnly, ctrl_f9, "/p --toggle"},
        std::string(kTypesX11Only) +
            "\n\nThis desktop lets Parleon hear Ctrl+F9 by itself only while an X11 window (a "
            "program that runs through Xwayland) has the focus. To start and stop sending with "
            "Ctrl+F9 in every window, add a keyboard shortcut for Ctrl+F9 in the desktop's "
            "keyboard settings that runs this command:\n\n/p --toggle"},
-      {{false, KeyHeard::kNowhere, {}, "/usr/bin/parleon --toggle"},
+      {{Typing::kEveryWindow, KeyHeard::kNowhere, {}, "/usr/bin/parleon --toggle"},
        "This desktop does not let Parleon hear F12 by itself. To start and stop sending with F12 "
        "in every window, add a keyboard shortcut for F12 in the desktop's keyboard settings that "
        "runs this command:\n\n/usr/bin/parleon --toggle"},

@@ -28,8 +28,8 @@ class DesktopSession(RecordingSession):
         super().__init__()
         # Whom the session runs as: nobody under root, else the user running the test.
         self.user = pwd.getpwnam("nobody") if os.geteuid() == 0 else pwd.getpwuid(os.geteuid())
-        self.hand_folder_to_user()
         self.runtime = self.folder / "runtime"
+        self.hand_folder_to_user()
         self.env.update(HOME=str(self.folder), XDG_SESSION_TYPE="wayland",
                         WAYLAND_DISPLAY="wayland-0",
                         DBUS_SESSION_BUS_ADDRESS=f"unix:path={self.runtime}/bus")
@@ -64,12 +64,15 @@ class DesktopSession(RecordingSession):
                 pass
 
     def hand_folder_to_user(self) -> None:
-        """Gives the user the session's files; what the session made in its runtime folder
-        (sockets, the document portal's mount) is the user's already."""
-        runtime = self.folder / "runtime"
-        for path in [self.folder, *self.folder.rglob("*")]:
-            if runtime not in path.parents:
-                os.chown(path, self.user.pw_uid, self.user.pw_gid)
+        # What the runtime folder holds is the user's already (the document portal mounts a file
+        # system there that root may not even look into).
+        for folder, folders, files in os.walk(self.folder):
+            if Path(folder) == self.runtime:
+                folders.clear()
+                files.clear()
+            for name in [".", *folders, *files]:
+                os.chown(Path(folder) / name, self.user.pw_uid, self.user.pw_gid,
+                         follow_symlinks=False)
 
     def spawn(self, command: list[str], **options) -> subprocess.Popen:
         """Starts the command as the session's user, in this session."""

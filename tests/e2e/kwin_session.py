@@ -9,8 +9,10 @@ of it, which drops the capability, runs.
 from __future__ import annotations
 
 import shutil
+import subprocess
 
-from desktop_session import DesktopSession
+# The kwin tests take SYSTEM_PYTHON from here.
+from desktop_session import SYSTEM_PYTHON, DesktopSession  # noqa: F401
 from recording_session import wait_until
 
 
@@ -45,3 +47,11 @@ class KwinSession(DesktopSession):
         wait_until(x_file.exists, 20, "kwin's Xwayland")
         display, authority = x_file.read_text().split("\n")
         self.env.update(DISPLAY=display, XAUTHORITY=authority)
+
+    def shortcut_registered(self) -> bool:
+        """Whether the program's F12 is registered with KDE's global shortcut service."""
+        answer = subprocess.run(self.as_user(
+            ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
+             "/component/parleon", "--method", "org.kde.kglobalaccel.Component.shortcutNames"]),
+            env=self.env, capture_output=True, text=True, timeout=10)
+        return "toggle" in answer.stdout
