@@ -7,6 +7,7 @@
 
 #include "app/desktop_notice.h"
 #include "app/make_platform.h"
+#include "app/xwayland_focus.h"
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/gnome_shortcut.h"
 #include "platform/qt/qt_shell.h"
@@ -38,10 +39,13 @@ bool OnGnome() {
       .contains(QStringLiteral("GNOME"));
 }
 
-// Which kind of window is in front, where the desktop tells: KWin through a script of its own.
+// Which kind of window is in front, where the desktop tells: KWin through a script of its own,
+// GNOME through the active window it keeps on Xwayland.
 std::unique_ptr<wayland::FocusWatch> StartFocusWatch() {
   if (!qEnvironmentVariableIsSet("DISPLAY")) return nullptr;
-  return wayland::KWinFocus::Start();
+  if (std::unique_ptr<wayland::FocusWatch> kwin = wayland::KWinFocus::Start()) return kwin;
+  if (OnGnome()) return XwaylandFocus::Start();
+  return nullptr;
 }
 
 // The key in a Wayland session: through sway's IPC or KDE's shortcut service, in every window;

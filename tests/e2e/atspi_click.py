@@ -1,5 +1,6 @@
 """The user's clicks in a window, given over AT-SPI: python3 atspi_click.py TIMEOUT_S TITLE
-CONTROL... waits for a window titled TITLE that holds the controls and works them in turn:
+[CONTROL...] waits for a window titled TITLE that holds the controls and works them in turn
+(with no control, only for the window):
 "toggle" turns on its first switch or check box, any other text presses the push button or
 menu item of that label, once it can be pressed. It ends with status 0 once it has.
 
@@ -40,11 +41,14 @@ def matcher(control: str):
                          (node.get_name() == control or node.get_name().endswith(" " + control)))
 
 
+def windows(title: str):
+    return find_all(Atspi.get_desktop(0),
+                    lambda node: node.get_name() == title and node.get_role() in WINDOWS)
+
+
 def control_in(title: str, control: str):
     """The control in a window titled title that can be worked; None when there is none."""
-    windows = find_all(Atspi.get_desktop(0),
-                       lambda node: node.get_name() == title and node.get_role() in WINDOWS)
-    for window in windows:
+    for window in windows(title):
         for node in find_all(window, matcher(control)):
             if node.get_state_set().contains(Atspi.StateType.SENSITIVE):
                 return node
@@ -54,6 +58,10 @@ def control_in(title: str, control: str):
 def main() -> None:
     deadline = time.monotonic() + float(sys.argv[1])
     title = sys.argv[2]
+    while not windows(title):
+        if time.monotonic() > deadline:
+            sys.exit(f"atspi_click: no window titled {title}")
+        time.sleep(0.05)
     for control in sys.argv[3:]:
         while (node := control_in(title, control)) is None:
             if time.monotonic() > deadline:
