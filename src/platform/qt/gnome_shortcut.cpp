@@ -26,6 +26,7 @@ struct ToolAnswer {
 ToolAnswer RunSettingsTool(const QStringList& arguments) {
   QProcess tool;
   tool.start(QStringLiteral("gsettings"), arguments);
+  if (!tool.waitForStarted(kToolTimeoutMs)) return {false, "gsettings could not be started"};
   if (!tool.waitForFinished(kToolTimeoutMs)) {
     tool.kill();
     tool.waitForFinished(kToolTimeoutMs);
@@ -38,10 +39,8 @@ ToolAnswer RunSettingsTool(const QStringList& arguments) {
   return {true, tool.readAllStandardOutput().trimmed().toStdString()};
 }
 
-QString Q(std::string_view text) { return ToQString(text); }
-
 QString EntrySchema(std::string_view path) {
-  return Q(std::string(kEntrySchema) + ":" + std::string(path));
+  return ToQString(std::string(kEntrySchema) + ":" + std::string(path));
 }
 
 // The path of the shortcut that already has Parleon's name, else Parleon's own path.
@@ -139,12 +138,13 @@ std::optional<std::string> ReadVariantString(std::string_view text) {
 }
 
 bool GnomeShortcut::Available() {
-  const ToolAnswer writable = RunSettingsTool({"writable", Q(kListSchema), Q(kListKey)});
+  const ToolAnswer writable =
+      RunSettingsTool({"writable", ToQString(kListSchema), ToQString(kListKey)});
   return writable.ok && writable.text == "true";
 }
 
 std::string GnomeShortcut::Write(const Hotkey& hotkey, std::span<const std::string> command) {
-  const ToolAnswer list = RunSettingsTool({"get", Q(kListSchema), Q(kListKey)});
+  const ToolAnswer list = RunSettingsTool({"get", ToQString(kListSchema), ToQString(kListKey)});
   if (!list.ok) return list.text;
   std::optional<std::vector<std::string>> paths = ReadVariantStrings(list.text);
   // A list that cannot be read is left as it is, so that no shortcut of the user's is lost.
@@ -156,13 +156,14 @@ std::string GnomeShortcut::Write(const Hotkey& hotkey, std::span<const std::stri
       {"binding", VariantString(GnomeBinding(hotkey))},
   };
   for (const auto& [key, value] : entry) {
-    const ToolAnswer set = RunSettingsTool({"set", EntrySchema(path), Q(key), Q(value)});
+    const ToolAnswer set =
+        RunSettingsTool({"set", EntrySchema(path), ToQString(key), ToQString(value)});
     if (!set.ok) return set.text;
   }
   if (std::find(paths->begin(), paths->end(), path) != paths->end()) return {};
   paths->push_back(path);
-  const ToolAnswer set =
-      RunSettingsTool({"set", Q(kListSchema), Q(kListKey), Q(VariantStrings(*paths))});
+  const ToolAnswer set = RunSettingsTool(
+      {"set", ToQString(kListSchema), ToQString(kListKey), ToQString(VariantStrings(*paths))});
   return set.ok ? std::string() : set.text;
 }
 
