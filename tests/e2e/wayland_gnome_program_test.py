@@ -106,13 +106,41 @@ class GnomeProgramTest(unittest.TestCase):
         """A key of a custom shortcut, as text (GVariant's quoting is Python's for strings)."""
         return ast.literal_eval(self.gsettings(session, "get", ENTRY + path, key))
 
+    def set_entry(self, session: GnomeSession, path: str, name: str, command: str,
+                  binding: str) -> None:
+        for key, value in (("name", name), ("command", command), ("binding", binding)):
+            self.gsettings(session, "set", ENTRY + path, key, value)
+
+    def test_offered_shortcut_goes_after_the_users_own(self) -> None:
+        session = self.open_session()
+        self.set_entry(session, USERS_ENTRY, "Terminal", "xterm", "<Super>t")
+        self.gsettings(session, "set", MEDIA_KEYS, "custom-keybindings", f"['{USERS_ENTRY}']")
+        program = session.install_program(Path(PROGRAM), MESSAGES)
+        self.start_program(session, program)
+        session.click("Parleon", "Add Shortcut")
+        own = PATHS + "parleon/"
+        wait_until(lambda: own in self.gsettings(session, "get", MEDIA_KEYS, "custom-keybindings"),
+                   20, "the shortcut")
+        self.assertEqual(self.gsettings(session, "get", MEDIA_KEYS, "custom-keybindings"),
+                         f"['{USERS_ENTRY}', '{own}']")
+        self.assertEqual(self.setting(session, own, "name"), "Parleon: start or stop sending")
+        self.assertEqual(self.setting(session, own, "binding"), "F12")
+        self.assertEqual(self.setting(session, USERS_ENTRY, "binding"), "<Super>t")
+
+    def test_not_now_adds_no_shortcut(self) -> None:
+        session = self.open_session()
+        program = session.install_program(Path(PROGRAM), MESSAGES)
+        self.start_program(session, program)
+        session.click("Parleon", "Not Now")
+        time.sleep(1)  # a write would be done by then
+        self.assertEqual(self.gsettings(session, "get", MEDIA_KEYS, "custom-keybindings"),
+                         "@as []")
+
     def test_offered_shortcut_is_added_beside_the_users_and_starts_and_stops_sending(self):
         session = self.open_session(shell=True)
-        for path, name, command, binding in (
-                (USERS_ENTRY, "Terminal", "xterm", "<Super>t"),
-                (OLD_PARLEON_ENTRY, "Parleon: start or stop sending", "parleon --toggle", "F9")):
-            for key, value in (("name", name), ("command", command), ("binding", binding)):
-                self.gsettings(session, "set", ENTRY + path, key, value)
+        self.set_entry(session, USERS_ENTRY, "Terminal", "xterm", "<Super>t")
+        self.set_entry(session, OLD_PARLEON_ENTRY, "Parleon: start or stop sending",
+                       "parleon --toggle", "F9")
         paths = f"['{USERS_ENTRY}', '{OLD_PARLEON_ENTRY}']"
         self.gsettings(session, "set", MEDIA_KEYS, "custom-keybindings", paths)
         # A folder whose name a shell would read as syntax.
