@@ -8,8 +8,10 @@ PARLEON_PROGRAM names the program. The remote-desktop portal plays the user's ke
 
 from __future__ import annotations
 
+import ast
 import os
 import signal
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -34,6 +36,7 @@ class KwinPortalTest(unittest.TestCase):
         program = self.session.install_program(Path(PROGRAM), messages)
         self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S))
         self.session.mark_desktop_notice_shown()
+        self.program = program
         process = self.session.spawn([str(program)], cwd=self.session.folder)
         wait_until(self.session.shortcut_registered, 20, "the program's shortcut")
         time.sleep(1)  # its window takes the focus
@@ -50,6 +53,21 @@ class KwinPortalTest(unittest.TestCase):
         self.session.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(self.gtk_lines_file)],
                            env={**self.session.env, "GDK_BACKEND": "wayland"})
         wait_until(self.gtk_lines_file.exists, 20, "the native window")
+
+    def bus(self, *arguments: str) -> str:
+        return subprocess.run(self.session.as_user(["gdbus", "call", "--session", *arguments]),
+                              env=self.session.env, capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def bus_name_of(self, pid: int) -> str:
+        daemon = ["--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus"]
+        names = ast.literal_eval(self.bus(*daemon, "--method", "org.freedesktop.DBus.ListNames"))
+        for name in names[0]:
+            answer = self.bus(*daemon, "--method",
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+            if name.startswith(":") and answer.strip() == f"(uint32 {pid},)":
+                return name
+        raise LookupError(f"no bus name of process {pid}")
 
     def gtk_lines(self) -> list[str]:
         return [line.decode("utf-8", "replace") for _, line in timed_records(self.gtk_lines_file)]
@@ -72,18 +90,25 @@ class KwinPortalTest(unittest.TestCase):
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=10), 0)
 
+    def toggle(self) -> None:
+        """What a desktop shortcut bound to the toggle command does."""
+        self.session.run([str(self.program), "--toggle"], timeout=10)
+
     def test_the_corpus_arrives_exactly_in_an_x11_window(self) -> None:
         self.start(CORPUS_LINES)
         self.open_xterm()
-        self.press_f12()
+        self.toggle()
         self.session.wait_lines(len(CORPUS_LINES), timeout_s=30)
         self.press_f12()
         self.assertEqual(self.xterm_lines()[:len(CORPUS_LINES)], CORPUS_LINES)
 
     def test_an_x11_window_behind_a_native_one_gets_nothing(self) -> None:
-        self.start(["B \u00e9 \u6f22!"])  # the layout (US) lacks two of them
+        process = self.start(["B \u00e9 \u6f22!"])  # the layout (US) lacks two of them
         self.open_xterm()
         self.open_gtk_entry()  # in front of it now
+        # Only KWin is believed about the window in front.
+        self.bus("--dest", self.bus_name_of(process.pid), "--object-path",
+                 "/io/github/parleon/Focus", "--method", "io.github.parleon.Focus.Activated", "x11")
         self.press_f12()
         wait_until(lambda: self.gtk_lines(), 30, "the line")
         time.sleep(2 * INTERVAL_S)  # the X11 window had time to get what was sent wrong

@@ -1,6 +1,7 @@
 #include "platform/wayland/portal_key_sender.h"
 
 #include <QString>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +20,9 @@ constexpr std::string_view kMissingCharactersText =
 
 // While the session starts (on some desktops the user is asked first).
 constexpr int kStartPollMs = 10;
-// Each event waits until the portal has answered the one before: calls in flight together reach
-// the desktop in any order.
+// A few characters at a time (the keyboard sends each event once the one before is answered), so
+// that a stop takes effect within them.
+constexpr std::size_t kCharactersPerStep = 4;
 constexpr int kAnswerPollMs = 1;
 
 // The characters, one after another with a space between.
@@ -49,9 +51,12 @@ TypingSteps PortalKeySender::Type(std::string keys, TypingRun& run) {
   const std::u32string missing = MissingCharacters(all_keys, layout_);
   const std::vector<KeysymEvent> events = PortalKeyEvents(TypableKeys(all_keys, layout_));
   bool sent = keyboard_->Ready() != Readiness::kFailed;
-  // A stop comes into effect after a release: no key is left held.
-  for (std::size_t at = 0; sent && at < events.size() && !(run.stopped && at % 2 == 0); ++at) {
-    sent = keyboard_->Send(events[at]);
+  // Whole characters, press and release: no key is left held by a stop.
+  for (std::size_t from = 0; sent && !run.stopped && from < events.size();
+       from += 2 * kCharactersPerStep) {
+    const std::size_t to = std::min(events.size(), from + 2 * kCharactersPerStep);
+    for (std::size_t at = from; sent && at < to; ++at) sent = keyboard_->Send(events[at]);
+    if (sent && !run.closing) co_yield kAnswerPollMs;  // the event loop runs between two steps
     while (sent && keyboard_->Unanswered() > 0 && !run.closing) co_yield kAnswerPollMs;
   }
   if (!sent || keyboard_->Ready() == Readiness::kFailed) {

@@ -11,7 +11,8 @@
 namespace parleon::wayland {
 
 // Types into the focused window through the desktop's remote-desktop portal, one keysym press and
-// release per character, each event once the portal has answered the one before. The compositor
+// release per character, each event once the portal has answered the one before, a few
+// characters per step. The compositor
 // turns keysyms into keys of the user's layout and drops those the layout lacks. The first message
 // waits for the session to start; a portal that is missing, refuses or stops answering ends the
 // message with one error box.

@@ -104,19 +104,30 @@ KeysymKeyboard::Readiness PortalKeyboard::Ready() {
 
 bool PortalKeyboard::Send(KeysymEvent event) {
   if (stage_ != Stage::kReady) return false;
+  queued_.push_back(event);
+  if (!in_flight_) SendNext();
+  return true;
+}
+
+void PortalKeyboard::SendNext() {
+  const KeysymEvent event = queued_.front();
+  queued_.pop_front();
+  in_flight_ = true;
   const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
       PortalCall(QStringLiteral("NotifyKeyboardKeysym"),
                  {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(),
                   static_cast<int>(event.keysym), event.pressed ? 1U : 0U}),
       kKeyDeadlineMs);
-  ++unanswered_;
   auto* watcher = new QDBusPendingCallWatcher(call, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-    --unanswered_;
-    if (done->isError()) Fail();
     done->deleteLater();
+    in_flight_ = false;
+    if (done->isError()) {
+      Fail();
+    } else if (!queued_.empty() && stage_ == Stage::kReady) {
+      SendNext();
+    }
   });
-  return true;
 }
 
 // Calls a method that answers through a Request object, whose Response moves the start on.
@@ -246,6 +257,7 @@ void PortalKeyboard::Fail() {
   if (stage_ == Stage::kFailed) return;
   stage_ = Stage::kFailed;
   timer_.stop();
+  queued_.clear();
   CloseSession();
 }
 

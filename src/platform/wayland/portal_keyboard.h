@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <deque>
 
 #include "platform/wayland/portal_keys.h"
 
@@ -19,9 +20,9 @@ QVariantMap SelectDevicesOptions(uint version, const QString& restore_token);
 // on the session bus), kept for the program's life. It starts at the first Ready(), so a desktop
 // that asks the user does so when typing begins, and is warmed up before it takes keys (the first
 // keys of a new session are lost). Calls in flight together reach the desktop in any order (a
-// release before its press leaves Shift down), so a key call goes out only once the one before
-// it is answered. Every step of the start, and every key, is answered within a
-// deadline or the session fails; nothing waits inside a call.
+// release before its press leaves Shift down), so each key call goes out only once the one
+// before it is answered, straight from that answer. Every step of the start, and every key, is
+// answered within a deadline or the session fails; nothing waits inside a call.
 class PortalKeyboard : public QObject, public KeysymKeyboard {
   Q_OBJECT
 
@@ -35,7 +36,7 @@ class PortalKeyboard : public QObject, public KeysymKeyboard {
 
   Readiness Ready() override;
   bool Send(KeysymEvent event) override;
-  std::size_t Unanswered() const override { return unanswered_; }
+  std::size_t Unanswered() const override { return queued_.size() + (in_flight_ ? 1 : 0); }
 
  private slots:
   void Responded(uint code, const QVariantMap& results);
@@ -48,6 +49,7 @@ class PortalKeyboard : public QObject, public KeysymKeyboard {
   void Ask(const QString& method, QVariantList arguments, QVariantMap options, int deadline_ms);
   void Asked(QDBusPendingCallWatcher* watcher);
   void ListenForResponse(const QString& request_path);
+  void SendNext();
   void WarmUp();
   void Fail();
   void CloseSession();
@@ -63,7 +65,8 @@ class PortalKeyboard : public QObject, public KeysymKeyboard {
   QTimer timer_;          // the deadline of the stage, or the warm-up's pace
   int warm_ups_left_ = 0;
   int tokens_ = 0;
-  std::size_t unanswered_ = 0;
+  std::deque<KeysymEvent> queued_;  // behind the one in flight
+  bool in_flight_ = false;
 };
 
 }  // namespace parleon::wayland

@@ -50,8 +50,9 @@ class KeysymKeyboard {
   // Starts the session at the first call, and says whether it is still starting, can take keys,
   // or has failed for good; kStarting turns into one of the others within the keyboard's deadline.
   virtual Readiness Ready() = 0;
-  // Sends one key event; false when the session is not ready or has failed. Send the next only
-  // once Unanswered() is 0: the portal may carry out calls in flight together in any order.
+  // Sends one key event, or queues it behind those not answered yet: each goes out only once the
+  // one before is answered, as the portal may carry out calls in flight together in any order.
+  // False when the session is not ready or has failed (what was queued is then dropped).
   virtual bool Send(KeysymEvent event) = 0;
   // How many events sent have not been answered yet; each is answered or failed within a deadline.
   virtual std::size_t Unanswered() const = 0;

@@ -18,9 +18,9 @@ constexpr std::string_view kFailedText =
     "Parleon could not type: the desktop's remote-desktop portal is missing, did not allow "
     "typing, or stopped answering.";
 
-// Records the events the portal took, with their moment; its session starts when told. Each
-// event is answered answer_ms after it was sent (or never, when held), as a bus answers between
-// two turns of the event loop.
+// Records the events the portal took, with their moment; its session starts when told. It
+// answers one event at a time, answer_ms after the one before it (or never, while held), as the
+// portal keyboard sends each event once the one before is answered.
 class RecordingKeyboard : public KeysymKeyboard {
  public:
   explicit RecordingKeyboard(fakes::FakeClock& clock) : clock_(clock) {}
@@ -30,15 +30,15 @@ class RecordingKeyboard : public KeysymKeyboard {
   }
   bool Send(KeysymEvent event) override {
     if (readiness != Readiness::kReady) return false;
-    most_unanswered = std::max(most_unanswered, Unanswered() + 1);
-    sent.push_back({event, clock_.Now()});
+    const std::int64_t after = sent.empty() ? clock_.Now() : sent.back().answered_at_ms;
+    sent.push_back({event, clock_.Now(), std::max(after, clock_.Now()) + answer_ms});
     return true;
   }
   std::size_t Unanswered() const override {
     if (held) return sent.size() - answered_before_hold;
     return static_cast<std::size_t>(
         std::count_if(sent.begin(), sent.end(),
-                      [this](const Sent& one) { return clock_.Now() < one.at_ms + answer_ms; }));
+                      [this](const Sent& one) { return clock_.Now() < one.answered_at_ms; }));
   }
   void Hold() {
     answered_before_hold = sent.size();
@@ -48,6 +48,7 @@ class RecordingKeyboard : public KeysymKeyboard {
   struct Sent {
     KeysymEvent event;
     std::int64_t at_ms;
+    std::int64_t answered_at_ms;
   };
   std::vector<Sent> sent;
   Readiness readiness = Readiness::kReady;
@@ -55,7 +56,6 @@ class RecordingKeyboard : public KeysymKeyboard {
   std::int64_t answer_ms = 1;
   bool held = false;
   std::size_t answered_before_hold = 0;
-  std::size_t most_unanswered = 0;
 
  private:
   fakes::FakeClock& clock_;
@@ -94,22 +94,33 @@ class PortalKeySenderTest : public testing::Test {
   std::unique_ptr<PortalKeySender> sender_;
 };
 
-TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseOneAnsweredEventAtATime) {
+TEST_F(PortalKeySenderTest, TypesEachCharacterAsAPressAndReleaseAFewCharactersPerStep) {
   const std::string text = "Hello, World! ~{}|:\"<>?";
-  for (const std::int64_t answer_ms : {1, 7}) {
+  for (const std::int64_t answer_ms : {0, 1, 3}) {
     SCOPED_TRACE(answer_ms);
     keyboard_->sent.clear();
-    keyboard_->most_unanswered = 0;
     keyboard_->answer_ms = answer_ms;
     sender_->Send(text + "{ENTER}");
     EXPECT_TRUE(keyboard_->sent.empty());  // nothing inside Send
     TypeAll();
     EXPECT_FALSE(sender_->Typing());
     EXPECT_EQ(Events(), PortalKeyEvents(ReadKeySyntax(text + "{ENTER}")));
-    EXPECT_EQ(keyboard_->most_unanswered, 1u);
-    for (std::size_t at = 1; at < keyboard_->sent.size(); ++at) {
-      EXPECT_GE(keyboard_->sent[at].at_ms - keyboard_->sent[at - 1].at_ms, answer_ms);
+    // A step starts with a press, holds at most four characters, and comes once every event
+    // before it is answered.
+    std::size_t step_start = 0;
+    for (std::size_t at = 1; at <= keyboard_->sent.size(); ++at) {
+      if (at < keyboard_->sent.size() &&
+          keyboard_->sent[at].at_ms == keyboard_->sent[at - 1].at_ms) {
+        continue;
+      }
+      EXPECT_EQ(step_start % 2, 0u);
+      EXPECT_LE(at - step_start, 8u);
+      if (at < keyboard_->sent.size()) {
+        EXPECT_GE(keyboard_->sent[at].at_ms, keyboard_->sent[at - 1].answered_at_ms);
+      }
+      step_start = at;
     }
+    EXPECT_GT(keyboard_->sent.back().at_ms, keyboard_->sent.front().at_ms);  // more than one step
     EXPECT_TRUE(boxes_.errors.empty());
   }
 }
@@ -164,13 +175,12 @@ TEST_F(PortalKeySenderTest, NothingMoreIsSentWhileAnEventIsUnanswered) {
   keyboard_->Hold();
   clock_.Advance(5);
   const std::size_t sent = keyboard_->sent.size();
-  EXPECT_EQ(sent, keyboard_->answered_before_hold + 1);
+  EXPECT_LE(sent, keyboard_->answered_before_hold + 8);
   clock_.Advance(500);
-  EXPECT_EQ(keyboard_->sent.size(), sent);  // waits for the answer
+  EXPECT_EQ(keyboard_->sent.size(), sent);  // waits for the answers
   keyboard_->held = false;
   TypeAll();
   EXPECT_EQ(keyboard_->sent.size(), 202u);
-  EXPECT_EQ(keyboard_->most_unanswered, 1u);
 }
 
 TEST_F(PortalKeySenderTest, AStopEndsTheTypingWithNoKeyHeld) {
@@ -185,7 +195,7 @@ TEST_F(PortalKeySenderTest, AStopEndsTheTypingWithNoKeyHeld) {
     sender_->Stop();
     TypeAll();
     EXPECT_FALSE(sender_->Typing());
-    EXPECT_LE(keyboard_->sent.size(), typed + 1);
+    EXPECT_LE(keyboard_->sent.size(), typed + 8);
     EXPECT_EQ(keyboard_->sent.size() % 2, 0u);
     EXPECT_FALSE(keyboard_->sent.back().event.pressed);
   }
