@@ -30,6 +30,7 @@ class NullKeySender : public KeySender {
   void Stop() override {}
   bool Typing() const override { return false; }
   void SetIdleHandler(std::function<void()>) override {}
+  void SetPauseCheck(std::function<bool()>) override {}
 };
 
 std::string MessageText(int index) {
@@ -92,10 +93,11 @@ void BM_SendTick(benchmark::State& state) {
   SendSettings settings{.send_order = order, .random_delay_s = 3};
   NullKeySender sender;
   fakes::FakeKeyState key_state;
+  fakes::FakeFocusWatch focus;
   ClockRandom random;
   fakes::FakeBoxes boxes;
   fakes::FakeClock clock;
-  SendController controller(list, view, settings, sender, key_state, random, boxes, clock);
+  SendController controller(list, view, settings, sender, key_state, focus, random, boxes, clock);
   controller.Toggle();
   for (auto _ : state) {
     controller.SendTick(order);

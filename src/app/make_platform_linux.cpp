@@ -20,7 +20,9 @@
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
+#include "platform/x11/focus_catch_up.h"
 #include "platform/x11/killed_run.h"
+#include "platform/x11/x11_focus_watch.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_key_state.h"
 #include "settings/settings_store.h"
@@ -41,23 +43,26 @@ bool OnGnome() {
 
 // Which kind of window is in front, where the desktop tells: KWin through a script of its own,
 // GNOME through the active window it keeps on Xwayland.
-std::unique_ptr<wayland::FocusWatch> StartFocusWatch() {
+std::unique_ptr<wayland::FrontKindWatch> StartFrontKindWatch() {
   if (!qEnvironmentVariableIsSet("DISPLAY")) return nullptr;
-  if (std::unique_ptr<wayland::FocusWatch> kwin = wayland::KWinFocus::Start()) return kwin;
+  if (std::unique_ptr<wayland::FrontKindWatch> kwin = wayland::KWinFocus::Start()) return kwin;
   if (OnGnome()) return XwaylandFocus::Start();
   return nullptr;
 }
 
 // The key in a Wayland session: through sway's IPC or KDE's shortcut service, in every window;
 // else through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle"
-// bound to a shortcut of the desktop's for every window.
-std::unique_ptr<KeyState> WaylandKeyState(DesktopFacts& facts, Boxes& boxes) {
+// bound to a shortcut of the desktop's for every window. sway's IPC names the focused window too.
+std::unique_ptr<KeyState> WaylandKeyState(DesktopFacts& facts, Boxes& boxes,
+                                          std::unique_ptr<FocusWatch>& focus_watch) {
   // sway's IPC can also be lost while running; the key is then what it is without sway.
   DesktopFacts without_sway = facts;
   without_sway.key_heard = KeyHeard::kNowhere;
-  if (std::unique_ptr<KeyState> sway = wayland::SwayKeyState::Connect([&boxes, without_sway] {
-        ShowDesktopNoticeOnce(boxes, DesktopNoticeText(without_sway));
-      })) {
+  if (std::unique_ptr<wayland::SwayKeyState> sway =
+          wayland::SwayKeyState::Connect([&boxes, without_sway] {
+            ShowDesktopNoticeOnce(boxes, DesktopNoticeText(without_sway));
+          })) {
+    focus_watch = sway->WatchFocus();
     return sway;
   }
   if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
@@ -79,7 +84,7 @@ AddShortcut ShortcutOffer(const DesktopFacts& facts) {
 // Through the portal, and through XTest into an X11 window in front (where the desktop says which
 // window is) for the characters the layout lacks.
 std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, Typing& typing) {
-  std::unique_ptr<wayland::FocusWatch> focus = StartFocusWatch();
+  std::unique_ptr<wayland::FrontKindWatch> focus = StartFrontKindWatch();
   std::unique_ptr<KeySender> xtest;
   typing = focus ? Typing::kPortalAndXTest : Typing::kPortal;
   if (focus) xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
@@ -101,8 +106,9 @@ std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, Typing
 // remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
 std::unique_ptr<KeySender> WaylandTyping(Platform& platform, Typing& typing) {
   if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
-    return std::make_unique<wayland::WaylandKeySender>(std::move(keyboard), *platform.timers,
-                                                       *platform.boxes);
+    return std::make_unique<wayland::WaylandKeySender>(
+        std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open(),
+        x11::FocusCatchUp::Open());
   }
   if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
     return PortalTyping(platform, version, typing);
@@ -121,10 +127,16 @@ void ChooseBackend(Platform& platform) {
   if (QGuiApplication::platformName() != "wayland") {
     platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
     platform.key_state = std::make_unique<x11::X11KeyState>();
+    // Run through Xwayland (QT_QPA_PLATFORM=xcb), the X server holds only the X11 windows.
+    platform.focus_watch =
+        std::make_unique<x11::X11FocusWatch>(!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
     return;
   }
   platform.key_sender = WaylandTyping(platform, facts.typing);
-  platform.key_state = WaylandKeyState(facts, *platform.boxes);  // main() adds the toggle command
+  // main() adds the toggle command's presses
+  platform.key_state = WaylandKeyState(facts, *platform.boxes, platform.focus_watch);
+  // Elsewhere Xwayland names its own windows only; without it no window is named.
+  if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
   ShowDesktopNoticeOnce(*platform.boxes, DesktopNoticeText(facts), ShortcutOffer(facts));
 }
 

@@ -11,7 +11,7 @@ namespace parleon {
 
 // Which kind of window is in front on GNOME, told by the active window its window manager keeps on
 // Xwayland's root: an X11 window, or none while a native window is in front.
-class XwaylandFocus : public wayland::FocusWatch {
+class XwaylandFocus : public wayland::FrontKindWatch {
  public:
   // The watch, or nullptr without Xwayland or where the active window is not kept.
   static std::unique_ptr<XwaylandFocus> Start();

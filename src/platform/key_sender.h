@@ -23,6 +23,9 @@ class KeySender {
   virtual bool Typing() const = 0;
   // The handler run each time Typing() turns false, replacing any earlier one.
   virtual void SetIdleHandler(std::function<void()> handler) = 0;
+  // The check asked before each step of the typing, replacing any earlier one: while it answers
+  // true, the typing waits between two keys and goes on where it was (a stop still ends it).
+  virtual void SetPauseCheck(std::function<bool()> paused) = 0;
 };
 
 }  // namespace parleon

@@ -5,6 +5,7 @@
 #include "platform/boxes.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/focus_watch.h"
 #include "platform/key_sender.h"
 #include "platform/key_state.h"
 #include "platform/random.h"
@@ -18,6 +19,8 @@ namespace parleon {
 struct Platform {
   std::unique_ptr<KeySender> key_sender;
   std::unique_ptr<KeyState> key_state;
+  // May lean on key_state (sway's IPC tells both), so it comes after it and goes before it.
+  std::unique_ptr<FocusWatch> focus_watch;
   std::unique_ptr<TimerFactory> timers;
   std::unique_ptr<SettingsBackend> settings;
   std::unique_ptr<Boxes> boxes;

@@ -19,13 +19,14 @@ std::string StartCaption(std::string_view caption, const Hotkey& hotkey) {
 }
 
 SendController::SendController(MessageList& list, SendView& view, const SendSettings& settings,
-                               KeySender& sender, KeyState& key_state, Random& random, Boxes& boxes,
-                               TimerFactory& timers)
+                               KeySender& sender, KeyState& key_state, FocusWatch& focus,
+                               Random& random, Boxes& boxes, TimerFactory& timers)
     : list_(list),
       view_(view),
       settings_(settings),
       sender_(sender),
       key_state_(key_state),
+      focus_(focus),
       random_(random),
       boxes_(boxes) {
   for (int order = 0; order < kSendOrderCount; ++order) {
@@ -33,8 +34,13 @@ SendController::SendController(MessageList& list, SendView& view, const SendSett
     send_timers_[order]->SetTickHandler([this, order] { SendTick(order); });
   }
   sender_.SetIdleHandler([this] { RunWaitingTick(); });
+  // A message under way waits between two keys while the start window lacks the focus.
+  sender_.SetPauseCheck([this] { return running_ && !StartWindowFocused(); });
   hotkey_poll_timer_ = timers.MakeTimer(TimerPrecision::kCoarse);
-  hotkey_poll_timer_->SetTickHandler([this] { HotkeyPoll(); });
+  hotkey_poll_timer_->SetTickHandler([this] {
+    HotkeyPoll();
+    WatchStartWindow();
+  });
   hotkey_poll_timer_->SetInterval(kHotkeyPollMs);
   hotkey_poll_timer_->SetEnabled(true);
   focus_settle_timer_ = timers.MakeTimer(TimerPrecision::kCoarse);
@@ -60,6 +66,11 @@ void SendController::Toggle() {
   Timer& timer = *send_timers_[order];
   timer.SetInterval(RoundHalfEven(IntervalValue() * kMsPerSecond));
   timer.SetEnabled(true);
+  start_window_only_ = settings_.start_window_only;
+  start_window_.reset();
+  // Where the hotkey was pressed; after the Start button the program has the focus still.
+  TakeStartWindow();
+  start_window_focused_ = StartWindowFocused();
   EnterSendingState();
 }
 
@@ -86,6 +97,8 @@ void SendController::Stop() {
   focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
   waiting_tick_.reset();
+  start_window_.reset();
+  ShowWaiting(false);
   view_.SetIntervalLocked(false);
   for (ListButton button : kListButtons) view_.SetListButtonVisible(button, true);
   ShowStartCaption(kStartCaptionStopped);
@@ -96,8 +109,8 @@ void SendController::Stop() {
 }
 
 void SendController::SendTick(int order) {
-  // Typed now, the message would go into the program's own window.
-  if (sender_.Typing() || view_.OwnWindowFocused()) {
+  // Typed now, the message would go into the program's own window, or another than the start one.
+  if (sender_.Typing() || !MayType()) {
     waiting_tick_ = order;
     return;
   }
@@ -162,7 +175,39 @@ void SendController::RunWaitingTick() {
 void SendController::FocusChanged() {
   // Restarted at every change, so the focus must have stayed away the whole time.
   focus_settle_timer_->SetEnabled(false);
-  if (waiting_tick_ && !view_.OwnWindowFocused()) focus_settle_timer_->SetEnabled(true);
+  if (waiting_tick_ && MayType()) focus_settle_timer_->SetEnabled(true);
+}
+
+bool SendController::MayType() { return !view_.OwnWindowFocused() && StartWindowFocused(); }
+
+bool SendController::StartWindowFocused() {
+  if (!start_window_only_) return true;
+  TakeStartWindow();
+  if (!start_window_ || view_.OwnWindowFocused()) return false;
+  const std::optional<FocusedWindow> focused = focus_.Focused();
+  return focused && focused->id == *start_window_;
+}
+
+void SendController::TakeStartWindow() {
+  if (!start_window_only_ || start_window_ || view_.OwnWindowFocused()) return;
+  const std::optional<FocusedWindow> focused = focus_.Focused();
+  if (focused && !focused->own) start_window_ = focused->id;
+}
+
+void SendController::WatchStartWindow() {
+  if (!running_ || !start_window_only_) return;
+  if (start_window_ && focus_.Closed(*start_window_)) {
+    Stop();
+    boxes_.ShowError(kStartWindowClosed);
+    return;
+  }
+  const bool focused = StartWindowFocused();
+  ShowWaiting(!focused);
+  if (std::exchange(start_window_focused_, focused) != focused) FocusChanged();
+}
+
+void SendController::ShowWaiting(bool waiting) {
+  if (std::exchange(waiting_shown_, waiting) != waiting) view_.ShowWaitingForStartWindow(waiting);
 }
 
 void SendController::HotkeyPoll() {
@@ -199,6 +244,7 @@ void SendController::Shutdown() {
   hotkey_poll_timer_->SetEnabled(false);
   focus_settle_timer_->SetEnabled(false);
   sender_.Stop();
+  start_window_.reset();
   waiting_tick_.reset();
   ++stops_;
   running_ = false;

@@ -8,6 +8,7 @@
 
 #include "messages/message_list.h"
 #include "platform/boxes.h"
+#include "platform/focus_watch.h"
 #include "platform/key_sender.h"
 #include "platform/key_state.h"
 #include "platform/random.h"
@@ -32,16 +33,25 @@ inline constexpr int kHotkeyPollMs = 100;
 // one of them closes, the focus is nowhere for a moment before the window manager gives it to the
 // next, which is often the program's main window.
 inline constexpr int kFocusSettleMs = 250;
+inline constexpr std::string_view kStartWindowClosed =
+    "The window that sending started in has closed, so sending has stopped.";
 
 // A caption of the Start button naming the key: "&Stop (F12)".
 std::string StartCaption(std::string_view caption, const Hotkey& hotkey);
 
 // Timed sending: the start/stop toggle, its validation, the send ticks of the four orders with
 // their re-arm, and the hotkey poll. Owns the four send timers and the hotkey timer.
+//
+// With start_window_only set at a start, the messages go only into the start window: the first
+// window outside the program seen with the keyboard focus from the start on (where the hotkey
+// was pressed; after the Start button, the one that takes the focus once the program has
+// minimised). While another window has the focus, ticks and the typing wait; when the start
+// window closes, sending stops and says why.
 class SendController {
  public:
   SendController(MessageList& list, SendView& view, const SendSettings& settings, KeySender& sender,
-                 KeyState& key_state, Random& random, Boxes& boxes, TimerFactory& timers);
+                 KeyState& key_state, FocusWatch& focus, Random& random, Boxes& boxes,
+                 TimerFactory& timers);
 
   // Starts sending when idle (unless StartProblem finds one, which it shows), stops it when
   // sending.
@@ -62,6 +72,9 @@ class SendController {
   void FocusChanged();
   // One poll of the hotkey: toggles once per press, when the key is released.
   void HotkeyPoll();
+  // One look at the start window, at every hotkey poll: stops sending when it has closed, lets a
+  // waiting tick go on when it has the focus again.
+  void WatchStartWindow();
   // Makes the key the start/stop key and names it in the Start button's caption; false, and
   // nothing changes, when this desktop cannot hear it.
   bool SetHotkey(const Hotkey& hotkey);
@@ -85,6 +98,14 @@ class SendController {
   void ReArm(int order);
   // Runs the tick that waited for the typing to end or the focus to leave.
   void RunWaitingTick();
+  // Whether keys typed now would go where they should: no window of the program has the focus,
+  // and the start window has it when sending keeps to it.
+  bool MayType();
+  // Whether the start window has the focus; always true when sending does not keep to it.
+  bool StartWindowFocused();
+  // Takes the focused window as the start window when none is taken yet and it is not ours.
+  void TakeStartWindow();
+  void ShowWaiting(bool waiting);
   double IntervalValue() const;
   void ShowStartCaption(std::string_view caption);
 
@@ -93,6 +114,7 @@ class SendController {
   const SendSettings& settings_;
   KeySender& sender_;
   KeyState& key_state_;
+  FocusWatch& focus_;
   Random& random_;
   Boxes& boxes_;
   std::array<std::unique_ptr<Timer>, kSendOrderCount> send_timers_;
@@ -108,6 +130,11 @@ class SendController {
   std::optional<int> waiting_tick_;
   // Counts the stops, so that a tick can tell that sending stopped while it was typing.
   unsigned stops_ = 0;
+  // Whether this run of sending keeps to its start window, as the setting was at the start.
+  bool start_window_only_ = false;
+  std::optional<WindowId> start_window_;
+  bool start_window_focused_ = false;
+  bool waiting_shown_ = false;
   // Set while the hotkey's toggle runs, so that polls inside its message box do not toggle again.
   bool toggling_ = false;
   bool shut_down_ = false;

@@ -82,4 +82,8 @@ void SettingsStore::WriteStartStopKey(const Hotkey& hotkey) {
   Write(kStartStopKeyEntry, HotkeyName(hotkey));
 }
 
+bool SettingsStore::ReadStartWindowOnly() { return Read(kStartWindowOnlyEntry) == "1"; }
+
+void SettingsStore::WriteStartWindowOnly(bool on) { Write(kStartWindowOnlyEntry, on ? "1" : "0"); }
+
 }  // namespace parleon

@@ -18,6 +18,8 @@ inline constexpr std::string_view kWayEntry = "Way", kDelayEntry = "Delay",
 // The main window's place and size, and the start/stop key, beside them under the same rule.
 inline constexpr std::string_view kWindowPlaceEntry = "WindowPlace";
 inline constexpr std::string_view kStartStopKeyEntry = "StartStopKey";
+// Whether sending types only into the window it started in: "1" on, anything else off.
+inline constexpr std::string_view kStartWindowOnlyEntry = "StartWindowOnly";
 // Written to Way and Delay when they read empty at load.
 inline constexpr std::string_view kFirstRunValue = "1";
 // Shown in the interval box when TxtTime reads empty; never written back.
@@ -70,6 +72,10 @@ class SettingsStore {
   // The start/stop key as the user chose it; F12 when none is stored or it is damaged.
   Hotkey ReadStartStopKey();
   void WriteStartStopKey(const Hotkey& hotkey);
+  // Whether sending types only into the window it started in; off when nothing or anything but
+  // "1" is stored.
+  bool ReadStartWindowOnly();
+  void WriteStartWindowOnly(bool on);
 
  private:
   SettingsBackend& backend_;

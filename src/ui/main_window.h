@@ -61,6 +61,7 @@ class MainWindow : public QMainWindow, public SendView {
   void SetWindowCaption(std::string_view caption) override;
   std::string IntervalText() const override;
   bool OwnWindowFocused() const override;
+  void ShowWaitingForStartWindow(bool waiting) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +99,7 @@ class MainWindow : public QMainWindow, public SendView {
   void OpenComposer();
   void OpenSettings();
   void OpenStartStopKey();
+  void SetStartWindowOnly(bool on);
   // Makes the key the start/stop key and stores it; nothing, or why it is refused (a menu
   // shortcut of the window, or a key the desktop cannot hear).
   std::optional<std::string> TakeStartStopKey(const Hotkey& hotkey);
@@ -115,6 +117,7 @@ class MainWindow : public QMainWindow, public SendView {
   SavedState saved_state_;
   Recovery recovery_;
   TimerFactory& timers_;
+  FocusWatch& focus_watch_;
   std::function<void()> end_program_;
   MainWindowLayout layout_ = DesignLayout();
   bool closed_ = false;
@@ -135,6 +138,7 @@ class MainWindow : public QMainWindow, public SendView {
   TypingLimit* interval_limit_ = nullptr;
   QLabel* order_label_ = nullptr;
   std::vector<QAction*> menu_actions_;
+  QAction* start_window_only_ = nullptr;
   // Every change of the list goes through it.
   std::unique_ptr<ListHistory> history_;
 

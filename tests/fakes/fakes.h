@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "messages/message_list.h"
 #include "platform/boxes.h"
 #include "platform/files.h"
+#include "platform/focus_watch.h"
 #include "platform/key_sender.h"
 #include "platform/key_state.h"
 #include "platform/random.h"
@@ -75,6 +77,7 @@ class FakeKeySender : public KeySender {
   }
   bool Typing() const override { return typing; }
   void SetIdleHandler(std::function<void()> handler) override { idle_handler = std::move(handler); }
+  void SetPauseCheck(std::function<bool()> paused) override { pause_check = std::move(paused); }
   // Ends the message being typed, as the sender's last step does.
   void FinishTyping() {
     typing = false;
@@ -88,6 +91,7 @@ class FakeKeySender : public KeySender {
   bool stopped = false;  // the message being typed was told to stop
   int stops = 0;
   std::function<void()> idle_handler;
+  std::function<bool()> pause_check;
 };
 
 class FakeKeyState : public KeyState {
@@ -101,6 +105,21 @@ class FakeKeyState : public KeyState {
   bool f12_down = false;  // the hotkey, whichever it is
   Hotkey hotkey;
   std::function<bool(const Hotkey&)> hears = [](const Hotkey&) { return true; };
+};
+
+// Names the window that `focused` holds; a window is closed once it is in `closed`.
+class FakeFocusWatch : public FocusWatch {
+ public:
+  bool NamesEveryWindow() const override { return names_every_window; }
+  std::optional<FocusedWindow> Focused() override {
+    ++asked;
+    return focused;
+  }
+  bool Closed(WindowId window) override { return closed.contains(window); }
+  bool names_every_window = true;
+  std::optional<FocusedWindow> focused;
+  std::set<WindowId> closed;
+  int asked = 0;
 };
 
 // Draws the queued fractions in turn, then `fallback` for ever.

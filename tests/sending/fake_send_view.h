@@ -20,6 +20,7 @@ class FakeSendView : public SendView {
   void SetWindowCaption(std::string_view caption) override { window_caption = caption; }
   std::string IntervalText() const override { return interval_text; }
   bool OwnWindowFocused() const override { return own_window_focused; }
+  void ShowWaitingForStartWindow(bool waiting) override { waiting_shown = waiting; }
 
   int minimised = 0;
   bool interval_locked = false;
@@ -28,6 +29,7 @@ class FakeSendView : public SendView {
   std::string window_caption = "Parleon";
   std::string interval_text = "1";
   bool own_window_focused = false;
+  bool waiting_shown = false;
 };
 
 }  // namespace parleon::fakes

@@ -47,10 +47,12 @@ class SendControllerTest : public testing::Test {
   SendSettings settings_;
   fakes::FakeKeySender sender_;
   fakes::FakeKeyState keys_;
+  fakes::FakeFocusWatch focus_;
   fakes::FakeRandom random_;
   fakes::FakeBoxes boxes_;
   fakes::FakeClock clock_;
-  SendController controller_{list_, view_, settings_, sender_, keys_, random_, boxes_, clock_};
+  SendController controller_{list_,  view_,   settings_, sender_, keys_,
+                             focus_, random_, boxes_,    clock_};
 };
 
 TEST_F(SendControllerTest, SequentialOrdersTypeAndSelectInTurn) {
@@ -492,6 +494,133 @@ TEST_F(SendControllerTest, FailedStartFromF12EmptiesTheLatchOnlyAfterTheBox) {
   EXPECT_FALSE(controller_.HotkeyLatched());
   clock_.Advance(1000);
   EXPECT_EQ(boxes_.errors.size(), 1u);
+}
+
+// Two windows outside the program, and one of the program's own as the desktop names it.
+constexpr FocusedWindow kWindowA{1}, kWindowB{2}, kOwnWindow{3, true};
+
+class StartWindowTest : public SendControllerTest {
+ protected:
+  StartWindowTest() { settings_.start_window_only = true; }
+
+  // Starts as the hotkey does, with A in front.
+  void StartInA() {
+    focus_.focused = kWindowA;
+    Start(SendOrder::TopToBottom, "1");
+  }
+  // Moves the focus and lets one poll (and the focus's settling) see it.
+  void Focus(std::optional<FocusedWindow> window) {
+    focus_.focused = window;
+    clock_.Advance(kHotkeyPollMs + kFocusSettleMs);
+  }
+};
+
+TEST_F(StartWindowTest, AnotherWindowGetsNothingAndTheStartWindowGetsTheRestFromThen) {
+  StartInA();
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"});
+  Focus(kWindowB);
+  EXPECT_TRUE(view_.waiting_shown);
+  clock_.Advance(5000);
+  EXPECT_EQ(sender_.sent.size(), 1u) << "nothing goes into B";
+  EXPECT_EQ(view_.window_caption, "Parleon - Started") << "the caption stays";
+
+  focus_.focused = kWindowA;
+  clock_.Advance(kHotkeyPollMs);
+  EXPECT_FALSE(view_.waiting_shown);
+  const std::int64_t seen = clock_.Now();
+  while (sender_.sent.size() == 1) clock_.RunNextTick();
+  EXPECT_LE(clock_.Now(), seen + kFocusSettleMs);
+  EXPECT_EQ(sender_.sent, (std::vector<std::string>{"A{ENTER}", "B{ENTER}"}))
+      << "one waiting tick, typed once A has the focus again";
+  EXPECT_EQ(TimerOf(0).Due(), clock_.Now() + 1000) << "the interval counts from then";
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"C"});
+}
+
+TEST_F(StartWindowTest, AfterTheStartButtonTheFirstWindowOutsideTheProgramIsTheStartWindow) {
+  view_.own_window_focused = true;
+  focus_.focused = kOwnWindow;
+  Start(SendOrder::TopToBottom, "1");
+  view_.own_window_focused = false;  // minimised; the desktop may still name our window a moment
+  clock_.Advance(kHotkeyPollMs);
+  focus_.focused = std::nullopt;
+  clock_.Advance(kHotkeyPollMs);
+  focus_.focused = kWindowB;
+  clock_.Advance(kHotkeyPollMs);
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"}) << "B took the focus first: B is the target";
+  Focus(kWindowA);
+  clock_.Advance(3000);
+  EXPECT_EQ(sender_.sent.size(), 1u);
+  Focus(kWindowB);
+  EXPECT_EQ(sender_.sent.size(), 2u);
+}
+
+TEST_F(StartWindowTest, ClosingTheStartWindowStopsSendingAndSaysWhyOnce) {
+  StartInA();
+  Focus(kWindowB);
+  focus_.closed = {kWindowA.id};
+  boxes_.while_open = [this] { clock_.Advance(1000); };  // polls go on while the box is open
+  clock_.Advance(kHotkeyPollMs);
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(view_.window_caption, "Parleon - Stopped");
+  EXPECT_EQ(view_.start_caption, "&Start (F12)");
+  EXPECT_FALSE(view_.waiting_shown);
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{
+                               "The window that sending started in has closed, so sending has "
+                               "stopped."});
+  clock_.Advance(5000);
+  EXPECT_EQ(boxes_.errors.size(), 1u);
+  EXPECT_TRUE(sender_.sent.empty());
+}
+
+TEST_F(StartWindowTest, TheTypingPausesWhileTheStartWindowLacksTheFocus) {
+  struct Case {
+    bool start_window_only;
+    std::optional<FocusedWindow> focused;
+    bool own_window_focused;
+    bool paused;
+  };
+  const Case cases[] = {
+      {true, kWindowA, false, false},    {true, kWindowB, false, true},
+      {true, std::nullopt, false, true}, {true, kOwnWindow, true, true},
+      {false, kWindowB, false, false},   {false, std::nullopt, false, false},
+  };
+  sender_.asynchronous = true;
+  for (const Case& c : cases) {
+    settings_.start_window_only = c.start_window_only;
+    StartInA();
+    clock_.Advance(1000);
+    ASSERT_TRUE(sender_.Typing());
+    focus_.focused = c.focused;
+    view_.own_window_focused = c.own_window_focused;
+    EXPECT_EQ(sender_.pause_check(), c.paused)
+        << c.start_window_only << " window " << (c.focused ? c.focused->id : 0);
+    view_.own_window_focused = false;
+    controller_.Toggle();
+    EXPECT_FALSE(sender_.pause_check()) << "a stopped run is never held";
+    sender_.FinishTyping();
+  }
+}
+
+TEST_F(StartWindowTest, TheSettingCountsFromTheNextStart) {
+  StartInA();
+  settings_.start_window_only = false;
+  Focus(kWindowB);
+  clock_.Advance(2000);
+  EXPECT_TRUE(sender_.sent.empty()) << "this run keeps to A";
+  controller_.Toggle();
+  Start(SendOrder::TopToBottom, "1");
+  EXPECT_EQ(Ticks(1), std::vector<std::string>{"A"}) << "the next run types wherever the focus is";
+}
+
+TEST_F(StartWindowTest, OffByDefaultNoWindowIsAskedFor) {
+  settings_.start_window_only = false;
+  StartInA();
+  focus_.focused = kWindowB;
+  focus_.closed = {kWindowA.id};
+  EXPECT_EQ(Ticks(3).size(), 3u);
+  EXPECT_EQ(focus_.asked, 0);
+  EXPECT_TRUE(boxes_.errors.empty());
+  EXPECT_TRUE(controller_.Running());
 }
 
 }  // namespace

@@ -150,5 +150,22 @@ TEST(SettingsStore, StartStopKeyIsStoredBesideTheOthersAndDamageReadsAsF12) {
   }
 }
 
+TEST(SettingsStore, StartWindowOnlyIsOffUnlessOneIsStored) {
+  FakeSettingsBackend backend;
+  SettingsStore store(backend);
+  EXPECT_FALSE(store.ReadStartWindowOnly());
+  EXPECT_TRUE(backend.writes.empty());
+  store.WriteStartWindowOnly(true);
+  EXPECT_EQ(backend.entries[At("StartWindowOnly")], "1");
+  EXPECT_TRUE(store.ReadStartWindowOnly());
+  store.WriteStartWindowOnly(false);
+  EXPECT_EQ(backend.entries[At("StartWindowOnly")], "0");
+  EXPECT_FALSE(store.ReadStartWindowOnly());
+  for (const char* damaged : {"", "2", "true", " 1", "1 ", "01", "on"}) {
+    backend.entries[At("StartWindowOnly")] = damaged;
+    EXPECT_FALSE(store.ReadStartWindowOnly()) << '"' << damaged << '"';
+  }
+}
+
 }  // namespace
 }  // namespace parleon

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -149,6 +150,7 @@ class MainWindowTest : public testing::Test {
   Platform platform_;
   fakes::FakeKeySender& sender_ = Install<fakes::FakeKeySender>(platform_.key_sender);
   fakes::FakeKeyState& key_state_ = Install<fakes::FakeKeyState>(platform_.key_state);
+  fakes::FakeFocusWatch& focus_ = Install<fakes::FakeFocusWatch>(platform_.focus_watch);
   fakes::FakeClock& clock_ = Install<fakes::FakeClock>(platform_.timers);
   FakeSettingsBackend& backend_ = Install<FakeSettingsBackend>(platform_.settings);
   fakes::FakeBoxes& boxes_ = Install<fakes::FakeBoxes>(platform_.boxes);
@@ -584,6 +586,60 @@ TEST_F(MainWindowTest, F12ReleaseStartsSending) {
   EXPECT_EQ(Window().windowTitle(), "Parleon - Started");
   clock_.Advance(2000);
   EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+}
+
+TEST_F(MainWindowTest, TheStartWindowEntryIsOffByDefaultAndStoredWhenChosen) {
+  QAction* entry = Action("MStartWindowOnly");
+  EXPECT_EQ(entry->text(), "Type Only Into the Start Window");
+  EXPECT_TRUE(Find<QMenu>("MTools")->actions().contains(entry));
+  EXPECT_TRUE(entry->isCheckable());
+  EXPECT_FALSE(entry->isChecked());
+  EXPECT_EQ(backend_.entries.count(At("StartWindowOnly")), 0u) << "the load writes nothing";
+  entry->trigger();
+  EXPECT_TRUE(entry->isChecked());
+  EXPECT_EQ(Stored("StartWindowOnly"), "1");
+  entry->trigger();
+  EXPECT_EQ(Stored("StartWindowOnly"), "0");
+}
+
+TEST_F(MainWindowTest, TheStoredStartWindowEntryIsReadAtLoad) {
+  struct Case {
+    const char* stored;
+    bool checked;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"yes", false}, Case{"", false}}) {
+    window_.reset();
+    Store("StartWindowOnly", c.stored);
+    EXPECT_EQ(Action("MStartWindowOnly")->isChecked(), c.checked) << c.stored;
+  }
+}
+
+TEST_F(MainWindowTest, TheStartWindowEntrySaysWhereOnlyX11WindowsCanBeTold) {
+  focus_.names_every_window = false;
+  EXPECT_EQ(Action("MStartWindowOnly")->text(),
+            "Type Only Into the Start Window (X11 windows only)");
+}
+
+TEST_F(MainWindowTest, SendingKeepsToTheStartWindowAndTheStatusLineSaysItWaits) {
+  Store("TxtTime", "1");
+  Store("StartWindowOnly", "1");
+  AddItems({"one"});
+  focus_.focused = FocusedWindow{7};
+  Button("CmdStart")->click();
+  EXPECT_EQ(Window().findChild<QStatusBar*>(), nullptr) << "no status line before a wait";
+  focus_.focused = FocusedWindow{8};
+  clock_.Advance(3000);
+  EXPECT_TRUE(sender_.sent.empty());
+  auto* status = Find<QStatusBar>("WaitStatus");
+  EXPECT_EQ(status->currentMessage(),
+            "Sending waits until the window it started in has the keyboard focus again.");
+  EXPECT_FALSE(status->isHidden());
+  EXPECT_EQ(Window().windowTitle(), "Parleon - Started");
+  focus_.focused = FocusedWindow{7};
+  clock_.Advance(1000);
+  EXPECT_EQ(sender_.sent, std::vector<std::string>{"one{ENTER}"});
+  EXPECT_TRUE(status->isHidden());
+  EXPECT_TRUE(status->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowTest, EditWritesToTheItemSelectedWhenItsBoxCloses) {
@@ -1066,6 +1122,7 @@ TEST(MainWindowEndTest, ClosingEndsTheProgramFromInsideADialog) {
   auto& backend = Install<FakeSettingsBackend>(platform.settings);
   auto& sender = Install<fakes::FakeKeySender>(platform.key_sender);
   Install<fakes::FakeKeyState>(platform.key_state);
+  Install<fakes::FakeFocusWatch>(platform.focus_watch);
   Install<fakes::FakeBoxes>(platform.boxes).choices = {1};  // Discard the unsaved message
   Install<fakes::FakeShell>(platform.shell);
   Install<fakes::FakeRandom>(platform.random);

@@ -10,6 +10,8 @@ namespace {
 // The first step waits for the event loop too, so that Send never types, nor opens a box, inside
 // its caller.
 constexpr int kFirstStepMs = 1;
+// How often a paused typing asks whether it may go on.
+constexpr int kPausedCheckMs = 50;
 
 }  // namespace
 
@@ -53,6 +55,11 @@ void SteppedKeySender::Begin(std::string keys) {
 }
 
 void SteppedKeySender::RunStep() {
+  // A stopped run goes on, so that it puts back what it changed.
+  if (paused_ && !run_.stopped && paused_()) {
+    step_timer_->SetInterval(kPausedCheckMs);
+    return;
+  }
   if (const std::optional<int> wait = steps_->Next()) {
     step_timer_->SetInterval(std::max(*wait, 1));
     return;

@@ -42,6 +42,7 @@ class SteppedKeySender : public KeySender {
   void Stop() final;
   bool Typing() const final { return steps_.has_value() || showing_failures_; }
   void SetIdleHandler(std::function<void()> handler) final { idle_handler_ = std::move(handler); }
+  void SetPauseCheck(std::function<bool()> paused) final { paused_ = std::move(paused); }
 
  protected:
   // The steps that type one message. They read `run.stopped` after each wait and, once it is
@@ -64,6 +65,7 @@ class SteppedKeySender : public KeySender {
   std::set<std::string, std::less<>> shown_;  // failures shown and not settled since
   bool showing_failures_ = false;
   std::function<void()> idle_handler_;
+  std::function<bool()> paused_;
 };
 
 }  // namespace parleon

@@ -13,7 +13,7 @@ namespace parleon::wayland {
 // What kind of window KWin has made active, told by a small KWin script that the program loads
 // (from its private runtime folder) and that calls this object over the session bus at each
 // activation. Calls from anyone but that KWin are ignored.
-class KWinFocus : public QObject, protected QDBusContext, public FocusWatch {
+class KWinFocus : public QObject, protected QDBusContext, public FrontKindWatch {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "io.github.parleon.Focus")
 

@@ -15,7 +15,7 @@ TypingWay ChooseTypingWay(bool layout_types_all, FocusKind focus) {
 PortalOrXTestKeySender::PortalOrXTestKeySender(
     std::unique_ptr<KeysymLayout> layout,
     const std::function<std::unique_ptr<KeySender>(KeysymLayout&)>& portal,
-    std::unique_ptr<KeySender> xtest, std::unique_ptr<FocusWatch> focus)
+    std::unique_ptr<KeySender> xtest, std::unique_ptr<FrontKindWatch> focus)
     : layout_(std::move(layout)),
       portal_(portal(*layout_)),
       xtest_(std::move(xtest)),
@@ -46,6 +46,10 @@ void PortalOrXTestKeySender::Send(std::string_view keys) {
 void PortalOrXTestKeySender::Stop() {
   waiting_.clear();
   for (KeySender* sender : Senders()) sender->Stop();
+}
+
+void PortalOrXTestKeySender::SetPauseCheck(std::function<bool()> paused) {
+  for (KeySender* sender : Senders()) sender->SetPauseCheck(paused);
 }
 
 bool PortalOrXTestKeySender::Typing() const {

@@ -15,9 +15,10 @@ namespace parleon::wayland {
 // Which kind of window has the keyboard focus, as the desktop tells.
 enum class FocusKind { kUnknown, kNative, kX11 };
 
-class FocusWatch {
+// Tells which kind of window is in front, for the choice of the way to type.
+class FrontKindWatch {
  public:
-  virtual ~FocusWatch() = default;
+  virtual ~FrontKindWatch() = default;
   // The kind of the window in front now; kUnknown while the desktop has not told, or cannot.
   virtual FocusKind Focused() const = 0;
   // The handler run each time another window comes to the front, replacing any earlier one.
@@ -40,7 +41,7 @@ class PortalOrXTestKeySender : public KeySender {
  public:
   PortalOrXTestKeySender(std::unique_ptr<KeysymLayout> layout,
                          const std::function<std::unique_ptr<KeySender>(KeysymLayout&)>& portal,
-                         std::unique_ptr<KeySender> xtest, std::unique_ptr<FocusWatch> focus);
+                         std::unique_ptr<KeySender> xtest, std::unique_ptr<FrontKindWatch> focus);
   ~PortalOrXTestKeySender() override;
 
   void Send(std::string_view keys) override;
@@ -49,6 +50,7 @@ class PortalOrXTestKeySender : public KeySender {
   void SetIdleHandler(std::function<void()> handler) override {
     idle_handler_ = std::move(handler);
   }
+  void SetPauseCheck(std::function<bool()> paused) override;
 
  private:
   std::vector<KeySender*> Senders() const;
@@ -59,7 +61,7 @@ class PortalOrXTestKeySender : public KeySender {
   std::unique_ptr<KeysymLayout> layout_;  // the portal sender's too
   std::unique_ptr<KeySender> portal_;
   std::unique_ptr<KeySender> xtest_;
-  std::unique_ptr<FocusWatch> focus_;
+  std::unique_ptr<FrontKindWatch> focus_;
   std::deque<std::string> waiting_;
   std::function<void()> idle_handler_;
 };

@@ -40,6 +40,32 @@ std::optional<IpcEvent> ReadBinding(const QJsonObject& event) {
 
 IpcFrame NoMessage(IpcFrame::Kind kind) { return {kind, {}, 0}; }
 
+bool IsWindowNode(const QJsonObject& node) {
+  const QString type = node["type"].toString();
+  return type == "con" || type == "floating_con";
+}
+
+WindowNews FocusOn(const QJsonObject& node) {
+  if (!IsWindowNode(node)) return {WindowNews::Kind::kFocus, std::nullopt, 0};
+  return {WindowNews::Kind::kFocus, static_cast<WindowId>(node["id"].toInteger()),
+          node["pid"].toInteger()};
+}
+
+// The focused node of the tree below node, depth first; nullopt when none is focused.
+std::optional<QJsonObject> FocusedNode(const QJsonObject& node) {
+  if (node["focused"].toBool()) return node;
+  for (const char* children : {"nodes", "floating_nodes"}) {
+    for (const QJsonValue& child : node[children].toArray()) {
+      if (std::optional<QJsonObject> focused = FocusedNode(child.toObject())) return focused;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsEmptyWorkspace(const QJsonObject& workspace) {
+  return workspace["nodes"].toArray().isEmpty() && workspace["floating_nodes"].toArray().isEmpty();
+}
+
 }  // namespace
 
 std::string SwayKeyName(const Hotkey& hotkey) {
@@ -111,6 +137,34 @@ std::optional<IpcEvent> ReadIpcEvent(const IpcMessage& message) {
       return std::nullopt;
     case kIpcShutdownEvent:
       return IpcEvent::kShutdown;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<WindowNews> ReadWindowNews(const IpcMessage& message) {
+  const QJsonObject payload = ReadObject(message.payload);
+  const QString change = payload["change"].toString();
+  switch (message.type) {
+    case kIpcWindowEvent: {
+      const QJsonObject window = payload["container"].toObject();
+      if (!window.contains("id")) return std::nullopt;
+      if (change == "focus") return FocusOn(window);
+      if (change == "close") {
+        return WindowNews{WindowNews::Kind::kClose, static_cast<WindowId>(window["id"].toInteger()),
+                          window["pid"].toInteger()};
+      }
+      return std::nullopt;
+    }
+    case kIpcWorkspaceEvent:
+      // On a workspace with windows, the one that takes the focus has an event of its own.
+      if (change == "focus" && IsEmptyWorkspace(payload["current"].toObject())) {
+        return WindowNews{WindowNews::Kind::kFocus, std::nullopt, 0};
+      }
+      return std::nullopt;
+    case kIpcGetTree:
+      if (const std::optional<QJsonObject> focused = FocusedNode(payload)) return FocusOn(*focused);
+      return std::nullopt;
     default:
       return std::nullopt;
   }

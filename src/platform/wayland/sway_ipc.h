@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/focus_watch.h"
 #include "platform/hotkey.h"
 
 // The compositor's IPC as sway and i3 speak it: messages framed as "i3-ipc", the payload's length
@@ -14,7 +15,9 @@ namespace parleon::wayland {
 
 inline constexpr std::uint32_t kIpcRunCommand = 0;
 inline constexpr std::uint32_t kIpcSubscribe = 2;
+inline constexpr std::uint32_t kIpcGetTree = 4;
 inline constexpr std::uint32_t kIpcWorkspaceEvent = 0x80000000;
+inline constexpr std::uint32_t kIpcWindowEvent = 0x80000003;
 inline constexpr std::uint32_t kIpcBindingEvent = 0x80000005;
 inline constexpr std::uint32_t kIpcShutdownEvent = 0x80000006;
 // Far above any message sway sends us; a longer one means the stream is out of step.
@@ -31,8 +34,9 @@ std::string SwayKeyName(const Hotkey& hotkey);
 std::string UnbindCommand(const Hotkey& hotkey);
 std::string BindCommand(const Hotkey& hotkey);
 // A reload of the configuration drops our binding (sway tells it as a workspace event); a
-// shutdown ends the connection.
-inline constexpr std::string_view kSubscribeEvents = R"(["binding","workspace","shutdown"])";
+// shutdown ends the connection; window events tell where the keyboard focus goes.
+inline constexpr std::string_view kSubscribeEvents =
+    R"(["binding","workspace","window","shutdown"])";
 
 struct IpcMessage {
   std::uint32_t type = 0;
@@ -77,6 +81,19 @@ enum class IpcEvent { kF12Press, kF12Release, kReload, kShutdown };
 // What a message tells us: a press or a release of our F12 binding, a reload of the
 // configuration, the compositor's shutdown, or nothing (any other message).
 std::optional<IpcEvent> ReadIpcEvent(const IpcMessage& message);
+
+// What a message tells of the windows: which one took the keyboard focus (no id: none, as on an
+// empty workspace), with the process it belongs to, or which one closed.
+struct WindowNews {
+  enum class Kind { kFocus, kClose };
+  Kind kind = Kind::kFocus;
+  std::optional<WindowId> window;
+  std::int64_t pid = 0;
+  bool operator==(const WindowNews&) const = default;
+};
+// From a window event (focus, close), a workspace event (the focus on an empty workspace) or the
+// answer to get_tree (its focused node); nullopt for every other message.
+std::optional<WindowNews> ReadWindowNews(const IpcMessage& message);
 
 // Whether the message answers a command with every part of it done.
 bool CommandSucceeded(const IpcMessage& message);

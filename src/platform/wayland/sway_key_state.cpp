@@ -1,6 +1,7 @@
 #include "platform/wayland/sway_key_state.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <utility>
 
 namespace parleon::wayland {
@@ -15,7 +16,8 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 }  // namespace
 
-SwayKeyState::SwayKeyState(std::function<void()> lost) : lost_(std::move(lost)) {
+SwayKeyState::SwayKeyState(std::function<void()> lost)
+    : lost_(std::move(lost)), focus_(QCoreApplication::applicationPid()) {
   socket_.setReadBufferSize(kReadBufferBytes);
 }
 
@@ -36,6 +38,8 @@ std::unique_ptr<SwayKeyState> SwayKeyState::Connect(std::function<void()> lost) 
   SwayKeyState* raw = state.get();
   QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [raw] { raw->ReadEvents(); });
   QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [raw] { raw->Drop(true); });
+  // Where the focus is now; the window events tell each move from here on. Not waited for.
+  state->Write(kIpcGetTree, "");
   return state;
 }
 
@@ -83,6 +87,10 @@ SwayKeyState::~SwayKeyState() {
 
 bool SwayKeyState::IsHotkeyDown() { return key_.PollDown(); }
 
+std::unique_ptr<FocusWatch> SwayKeyState::WatchFocus() const {
+  return std::make_unique<SwayFocusWatch>(focus_);
+}
+
 void SwayKeyState::ReadEvents() {
   reader_.Append(socket_.readAll().toStdString());
   while (socket_.state() == QLocalSocket::ConnectedState) {
@@ -95,6 +103,7 @@ void SwayKeyState::ReadEvents() {
 
 void SwayKeyState::Handle(const IpcMessage& message) {
   if (message.type == kIpcRunCommand) return Answered(message);
+  if (const std::optional<WindowNews> news = ReadWindowNews(message)) focus_.Take(*news);
   const std::optional<IpcEvent> event = ReadIpcEvent(message);
   if (!event) return;
   switch (*event) {
@@ -125,6 +134,7 @@ void SwayKeyState::Drop(bool tell) {
   }
   socket_.abort();
   key_.Release();
+  focus_.Forget();
   const std::function<void()> lost = std::exchange(lost_, nullptr);
   if (tell && lost) lost();
 }

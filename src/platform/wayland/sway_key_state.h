@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/common/latched_key.h"
+#include "platform/focus_watch.h"
 #include "platform/key_state.h"
+#include "platform/wayland/sway_focus.h"
 #include "platform/wayland/sway_ipc.h"
 
 namespace parleon::wayland {
@@ -30,6 +32,9 @@ class SwayKeyState : public KeyState {
   // A binding the compositor refuses breaks the connection, as at a reload.
   bool SetHotkey(const Hotkey& hotkey) override;
   bool IsHotkeyDown() override;
+  // The keyboard focus as the same connection's window events tell it; for as long as this
+  // lives. Once the connection is gone, no window can be told.
+  std::unique_ptr<FocusWatch> WatchFocus() const;
 
  private:
   explicit SwayKeyState(std::function<void()> lost);
@@ -53,6 +58,7 @@ class SwayKeyState : public KeyState {
   // One entry per command whose answer has not come yet: whether it must succeed.
   std::deque<bool> answers_due_;
   std::function<void()> lost_;
+  SwayFocus focus_;
 };
 
 }  // namespace parleon::wayland

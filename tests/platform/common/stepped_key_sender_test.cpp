@@ -156,5 +156,36 @@ TEST_F(SteppedKeySenderTest, GoingAwayWhileTypingPutsTheKeyboardBackAtOnce) {
   EXPECT_FALSE(clock_.RunNextTick());
 }
 
+TEST_F(SteppedKeySenderTest, APauseHoldsTheTypingBetweenTwoKeysAndItGoesOnWhereItWas) {
+  bool paused = false;
+  sender_->SetPauseCheck([&paused] { return paused; });
+  sender_->Send("abc");
+  clock_.Advance(1);
+  EXPECT_EQ(keyboard_.typed, "a");
+  paused = true;
+  clock_.Advance(10'000);
+  EXPECT_EQ(keyboard_.typed, "a");
+  EXPECT_TRUE(sender_->Typing());
+  paused = false;
+  clock_.Advance(100 + 2 * kKeyMs + kSettleMs);
+  EXPECT_EQ(keyboard_.typed, "abc");
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(keyboard_.events, (std::vector<std::string>{"change", "restore"}));
+  EXPECT_EQ(idle_, 1);
+}
+
+TEST_F(SteppedKeySenderTest, AStopWhilePausedTypesNothingMoreAndPutsTheKeyboardBack) {
+  sender_->SetPauseCheck([] { return true; });
+  sender_->Send("abc");
+  clock_.Advance(1'000);
+  EXPECT_TRUE(keyboard_.typed.empty()) << "paused before the first key";
+  sender_->Stop();
+  clock_.Advance(1'000);
+  EXPECT_TRUE(keyboard_.typed.empty());
+  EXPECT_FALSE(keyboard_.changed);
+  EXPECT_FALSE(sender_->Typing());
+  EXPECT_EQ(idle_, 1);
+}
+
 }  // namespace
 }  // namespace parleon

@@ -38,7 +38,7 @@ class AsciiLayout : public KeysymLayout {
   int refreshes = 0;
 };
 
-class ToldFocus : public FocusWatch {
+class ToldFocus : public FrontKindWatch {
  public:
   FocusKind Focused() const override { return focus; }
   void SetChangeHandler(std::function<void()> handler) override { changed = std::move(handler); }

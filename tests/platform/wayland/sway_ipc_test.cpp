@@ -137,6 +137,42 @@ TEST(ReadIpcEventTest, TellsOurF12AReloadAndAShutdownFromEverythingElse) {
   }
 }
 
+TEST(ReadWindowNewsTest, TellsWhereTheFocusGoesAndWhichWindowCloses) {
+  using Kind = WindowNews::Kind;
+  const std::string tree =
+      R"({"id":1,"type":"root","focused":false,"nodes":[{"id":3,"type":"output","nodes":[)"
+      R"({"id":5,"type":"workspace","nodes":[{"id":8,"type":"con","pid":41,"focused":false}],)"
+      R"("floating_nodes":[{"id":9,"type":"floating_con","pid":42,"focused":true}]}]}]})";
+  const std::string empty_tree =
+      R"({"id":1,"type":"root","nodes":[{"id":5,"type":"workspace","focused":true,"nodes":[]}]})";
+  const struct {
+    std::uint32_t type;
+    std::string payload;
+    std::optional<WindowNews> news;
+  } cases[] = {
+      {kIpcWindowEvent, R"({"change":"focus","container":{"id":8,"type":"con","pid":41}})",
+       WindowNews{Kind::kFocus, 8, 41}},
+      {kIpcWindowEvent, R"({"change":"close","container":{"id":8,"type":"con","pid":41}})",
+       WindowNews{Kind::kClose, 8, 41}},
+      {kIpcWindowEvent, R"({"change":"title","container":{"id":8,"type":"con","pid":41}})",
+       std::nullopt},
+      {kIpcWindowEvent, R"({"change":"focus"})", std::nullopt},
+      {kIpcWindowEvent, "focus", std::nullopt},
+      {kIpcWorkspaceEvent, R"({"change":"focus","current":{"id":5,"nodes":[]}})",
+       WindowNews{Kind::kFocus, std::nullopt, 0}},
+      {kIpcWorkspaceEvent, R"({"change":"focus","current":{"id":5,"nodes":[{"id":8}]}})",
+       std::nullopt},
+      {kIpcWorkspaceEvent, R"({"change":"reload","old":null,"current":null})", std::nullopt},
+      {kIpcGetTree, tree, WindowNews{Kind::kFocus, 9, 42}},
+      {kIpcGetTree, empty_tree, WindowNews{Kind::kFocus, std::nullopt, 0}},
+      {kIpcGetTree, R"({"id":1,"type":"root","nodes":[]})", std::nullopt},
+      {kIpcRunCommand, R"({"change":"focus","container":{"id":8,"type":"con"}})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadWindowNews({c.type, c.payload}), c.news) << c.payload;
+  }
+}
+
 TEST(SwayBindingTest, BindsAndUnbindsTheChosenKeyByItsKeysymName) {
   EXPECT_EQ(UnbindCommand(Hotkey{}), "unbindsym F12; unbindsym --release F12");
   EXPECT_EQ(BindCommand(Hotkey{}),
