@@ -59,13 +59,15 @@ std::unique_ptr<KeyState> WaylandKeyState(DesktopFacts& facts, Boxes& boxes,
   DesktopFacts without_sway = facts;
   without_sway.key_heard = KeyHeard::kNowhere;
   if (std::unique_ptr<wayland::SwayKeyState> sway =
-          wayland::SwayKeyState::Connect([&boxes, without_sway] {
+          wayland::SwayKeyState::Connect(facts.hotkey, [&boxes, without_sway] {
             ShowDesktopNoticeOnce(boxes, DesktopNoticeText(without_sway));
           })) {
     focus_watch = sway->WatchFocus();
     return sway;
   }
-  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect()) return kde;
+  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect(facts.hotkey)) {
+    return kde;
+  }
   const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
   facts.key_heard = xwayland ? KeyHeard::kX11WindowsOnly : KeyHeard::kNowhere;
   if (!xwayland) return nullptr;
@@ -122,6 +124,8 @@ std::unique_ptr<KeySender> WaylandTyping(Platform& platform, Typing& typing) {
 // The key comes from the X server in an X11 session (see WaylandKeyState for Wayland).
 void ChooseBackend(Platform& platform) {
   DesktopFacts facts;
+  // The stored key from the start, not F12 first: the desktop would take F12 from whatever else
+  // has it.
   facts.hotkey = SettingsStore(*platform.settings).ReadStartStopKey();
   facts.toggle_command = ToggleCommand().front() + " --toggle";
   if (QGuiApplication::platformName() != "wayland") {

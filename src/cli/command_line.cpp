@@ -55,7 +55,8 @@ std::string HelpText(Convention convention) {
   std::string text =
       "Usage: parleon [OPTION]\n"
       "Types a list of chat messages, one per interval, into the focused window.\n"
-      "Without an option it opens its window; F12 starts and stops the sending.\n\n";
+      "Without an option it opens its window. The start/stop key (F12 unless chosen\n"
+      "otherwise under Tools → Start/Stop Key...) starts and stops the sending.\n\n";
   size_t width = 0;
   for (const Option& option : kOptions) {
     if (Offered(option, convention)) width = std::max(width, Spellings(option, convention).size());

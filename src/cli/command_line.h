@@ -16,7 +16,7 @@ enum class Command {
 // The habits of the system the program runs on, which decide the options it takes.
 enum class Convention {
   kLinux,    // long options only, and --toggle for the running instance
-  kWindows,  // "/?" and "-h" ask for help too; no --toggle, since F12 reaches it in every window
+  kWindows,  // "/?" and "-h" ask for help too; no --toggle: the start/stop key is heard everywhere
 };
 
 struct CommandLine {

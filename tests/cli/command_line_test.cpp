@@ -57,7 +57,18 @@ TEST(CommandLineTest, HelpListsEveryOptionOnOneScreen) {
     for (std::string_view option : c.listed) {
       EXPECT_NE(line.text.find(option), std::string::npos) << option << " in\n" << line.text;
     }
-    EXPECT_EQ(std::ranges::count(line.text, '\n'), std::ssize(c.listed) + 4) << line.text;
+    EXPECT_EQ(std::ranges::count(line.text, '\n'), std::ssize(c.listed) + 5) << line.text;
+  }
+}
+
+TEST(CommandLineTest, HelpSaysWhereTheStartStopKeyIsChosen) {
+  for (Convention convention : kConventions) {
+    EXPECT_NE(Read({"--help"}, convention)
+                  .text.find("The start/stop key (F12 unless chosen\n"
+                             "otherwise under Tools → Start/Stop Key...) starts and stops the "
+                             "sending.\n"),
+              std::string::npos)
+        << Name(convention);
   }
 }
 

@@ -13,10 +13,11 @@ import os
 import pwd
 import signal
 import subprocess
+import time
 from pathlib import Path
 from typing import Callable
 
-from recording_session import RecordingSession, wait_until
+from recording_session import POLL_S, RecordingSession, wait_until
 
 SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 PORTAL_KEYBOARD = Path(__file__).resolve().parent / "portal_keyboard.py"
@@ -100,13 +101,21 @@ class DesktopSession(RecordingSession):
             self.key("press", name)
             self.key("release", name)
 
+    def press_keys(self, *names: str, hold_s: float = POLL_S) -> None:
+        """Presses the keys in turn, holds them all, and lets go of them the last first."""
+        for name in names:
+            self.key("press", name)
+        time.sleep(hold_s)
+        for name in reversed(names):
+            self.key("release", name)
+
     def install_program(self, program: Path, messages: list[str]) -> Path:
         copy = super().install_program(program, messages)
         self.hand_folder_to_user()
         return copy
 
-    def seed_settings(self, way: int, delay: int, interval: str) -> None:
-        super().seed_settings(way, delay, interval)
+    def seed_settings(self, *args, **options) -> None:
+        super().seed_settings(*args, **options)
         self.hand_folder_to_user()
 
     def mark_desktop_notice_shown(self) -> None:

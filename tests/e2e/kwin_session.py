@@ -10,10 +10,15 @@ from __future__ import annotations
 
 import shutil
 import subprocess
+import time
+from pathlib import Path
 
 # The kwin tests take SYSTEM_PYTHON from here.
 from desktop_session import SYSTEM_PYTHON, DesktopSession  # noqa: F401
 from recording_session import wait_until
+
+# The program's action as the service knows it: component, action and their shown names.
+SHORTCUT_ID = ["parleon", "toggle", "Parleon", "Start or stop sending"]
 
 
 class KwinSession(DesktopSession):
@@ -48,10 +53,35 @@ class KwinSession(DesktopSession):
         display, authority = x_file.read_text().split("\n")
         self.env.update(DISPLAY=display, XAUTHORITY=authority)
 
-    def shortcut_registered(self) -> bool:
-        """Whether the program's F12 is registered with KDE's global shortcut service."""
-        answer = subprocess.run(self.as_user(
+    def kglobalaccel(self, object_path: str, method: str, *arguments: str) -> str:
+        """The answer of KDE's shortcut service to a call, as gdbus prints it; empty on an
+        error."""
+        return subprocess.run(self.as_user(
             ["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
-             "/component/parleon", "--method", "org.kde.kglobalaccel.Component.shortcutNames"]),
-            env=self.env, capture_output=True, text=True, timeout=10)
-        return "toggle" in answer.stdout
+             object_path, "--method", method, *arguments]),
+            env=self.env, capture_output=True, text=True, timeout=10).stdout
+
+    def shortcut_registered(self) -> bool:
+        """Whether the program's shortcut is registered with KDE's shortcut service."""
+        return "toggle" in self.kglobalaccel(
+            "/component/parleon", "org.kde.kglobalaccel.Component.shortcutNames")
+
+    def shortcut_keys(self) -> str:
+        """The keys of the program's shortcut as the service gives them (Qt key codes), as gdbus
+        prints them: "([16777275],)" for F12."""
+        return self.kglobalaccel("/kglobalaccel", "org.kde.KGlobalAccel.shortcut",
+                                 str(SHORTCUT_ID)).strip()
+
+    def start_program(self, program: Path) -> subprocess.Popen:
+        """Starts the program, loads its list once its shortcut is registered, and opens an X11
+        terminal that records the lines typed into it and has the focus."""
+        process = self.spawn([str(program)], cwd=self.folder)
+        wait_until(self.shortcut_registered, 20, "the program's shortcut")
+        time.sleep(1)  # its window takes the focus
+        self.key("press", "Control_L")
+        self.tap("o")  # Load Quick Save
+        self.key("release", "Control_L")
+        # The X11 window opened last has the focus.
+        self.spawn(["xterm", "-u8", "-e", *self.recorder_command()])
+        wait_until(self.lines_file.exists, 20, "the target window")
+        return process

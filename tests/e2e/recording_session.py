@@ -114,9 +114,13 @@ class RecordingSession:
             "".join(message + "\r\n" for message in messages).encode("utf-8"))
         return copy
 
-    def seed_settings(self, way: int, delay: int, interval: str) -> None:
-        """Stores the send order, the random delay and the interval as the program keeps them."""
+    def seed_settings(self, way: int, delay: int, interval: str,
+                      start_stop_key: str | None = None) -> None:
+        """Stores the send order, the random delay, the interval and, when given, the start/stop
+        key as the program keeps them."""
         entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
+        if start_stop_key is not None:
+            entries["StartStopKey"] = start_stop_key
         # QSettings keeps the entry application/section/key as [application] and section\key.
         text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
         (self.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")

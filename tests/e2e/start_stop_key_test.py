@@ -1,46 +1,59 @@
-"""A start/stop key of the user's choice under a real X server: with F9 stored, F9 starts and
-stops sending, and F12 then does nothing.
+"""A start/stop key of the user's choice under a real X server: with F9 or Ctrl+F9 stored, that
+key starts and stops sending into a terminal, and F12 then does nothing but reach the terminal;
+a tap of it too short for a poll to find it held counts when its modifiers were held at its
+press.
 
-PARLEON_PROGRAM names the program; xdotool presses the keys while a terminal has the focus.
+PARLEON_PROGRAM names the program, PARLEON_F12_STATE reports a key through its X11 key
+state; xdotool presses the keys while the terminal has the focus.
 """
 
 from __future__ import annotations
 
 import os
-import time
 import unittest
 from pathlib import Path
 
-from x11_session import Session, wait_until
+from start_stop_keys import INTERVAL_S, ChosenKeyCase, for_each_chosen_key
+from x11_session import Session
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
-# Several polls: long enough for a toggle to show.
-SETTLE_S = 0.5
+# Far shorter than a poll: gone before the next read.
+TAP_S = 0.01
 
 
-def press(session: Session, key: str) -> None:
-    session.xdotool("keydown", key, "sleep", "0.2", "keyup", key)
+@for_each_chosen_key
+class StartStopKeyTest(ChosenKeyCase):
+    def setUp(self) -> None:
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.session.open_terminal()
 
+    def start_with_key(self, name: str) -> None:
+        program = self.session.install_program(Path(PROGRAM), ["A", "B"])
+        self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S), start_stop_key=name)
+        self.session.start_program(program)
 
-class StartStopKeyTest(unittest.TestCase):
-    def test_the_stored_key_starts_and_stops_and_f12_does_nothing(self) -> None:
-        with Session() as session:
-            session.open_terminal()
-            program = session.install_program(Path(PROGRAM), ["tick"])
-            session.seed_settings(0, delay=0, interval="10")
-            conf = session.folder / "config" / "Parleon.conf"
-            conf.write_text(conf.read_text(encoding="utf-8") +
-                            "[StartStopKey]\nStartStopKey\\StartStopKey=F9\n", encoding="utf-8")
-            process = session.spawn([str(program)], cwd=session.folder)
-            window = session.program_window(process)
-            session.load_quick_save(window)
-            for caption in ["Parleon - Started", "Parleon - Stopped"]:
-                press(session, "F9")
-                wait_until(lambda: session.xdotool("getwindowname", window) == caption, 5,
-                           f"F9 to show {caption!r}")
-            press(session, "F12")
-            time.sleep(SETTLE_S)
-            self.assertEqual(session.xdotool("getwindowname", window), "Parleon - Stopped")
+    def press_keys(self, *keysyms: str) -> None:
+        self.session.press_keys(*keysyms)
+
+    def lines(self) -> list[bytes]:
+        return self.session.lines()
+
+    def test_a_tap_between_two_reads_counts_with_the_modifiers_held_at_its_press(self) -> None:
+        cases = [
+            # stored key, keys tapped (let go of the last first), then two reads
+            ("Ctrl+F9", ("Control_L", "F9"), ["down", "up"]),
+            ("Ctrl+F9", ("F9",), ["up", "up"]),
+            ("Ctrl+F9", ("Control_L",), ["up", "up"]),
+            ("F9", ("F9",), ["down", "up"]),
+            ("F9", ("Shift_L", "F9"), ["down", "up"]),  # without modifiers, whatever is held
+        ]
+        for name, keysyms, reads in cases:
+            with self.subTest(key=name, tapped=keysyms):
+                ask = self.session.f12_state(name)
+                self.assertEqual(ask(), "up")
+                self.session.press_keys(*keysyms, hold_s=TAP_S)
+                self.assertEqual([ask(), ask()], reads)
 
 
 if __name__ == "__main__":

@@ -165,6 +165,13 @@ class SwaySession(RecordingSession):
         with self.hold("F12", hold_s):
             pass
 
+    def press_keys(self, *keysyms: str, hold_s: float = POLL_S) -> None:
+        """Presses the keys in turn, holds them all, and lets go of them the last first."""
+        with contextlib.ExitStack() as held:
+            for keysym in keysyms[:-1]:
+                held.enter_context(self.hold(keysym))
+            held.enter_context(self.hold(keysyms[-1], hold_s))
+
     @contextlib.contextmanager
     def hold(self, keysym: str, at_least_s: float = 0) -> Iterator[None]:
         """Holds the key on the seat's keyboard for the block (and at least that long)."""

@@ -42,9 +42,11 @@ class Session(RecordingSession):
     def xdotool(self, *args: str) -> str:
         return self.run(["xdotool", *args], text=True).stdout.strip()
 
-    def f12_state(self) -> Callable[[], str]:
-        """The program's X11 key state on this display: each call answers "down" or "up"."""
-        state = self.spawn([F12_STATE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def f12_state(self, hotkey: str = "") -> Callable[[], str]:
+        """The program's X11 key state on this display, watching F12 or the hotkey named as the
+        program stores it ("Ctrl+F9"): each call answers "down" or "up"."""
+        state = self.spawn([F12_STATE, *([hotkey] if hotkey else [])], stdin=subprocess.PIPE,
+                           stdout=subprocess.PIPE, text=True)
 
         def ask() -> str:
             state.stdin.write("?\n")
@@ -93,6 +95,13 @@ class Session(RecordingSession):
         self.xdotool("keydown", "F12")
         time.sleep(hold_s)
         self.xdotool("keyup", "F12")
+
+    def press_keys(self, *keysyms: str, hold_s: float = POLL_S) -> None:
+        """Presses the keys in turn, holds them all, and lets go of them the last first, in one
+        xdotool run so that no process start lengthens the hold."""
+        downs = [arg for keysym in keysyms for arg in ("keydown", keysym)]
+        ups = [arg for keysym in reversed(keysyms) for arg in ("keyup", keysym)]
+        self.xdotool(*downs, "sleep", str(hold_s), *ups)
 
     def set_layout(self, *args: str) -> None:
         self.run(["setxkbmap", "-display", self.display, *args])

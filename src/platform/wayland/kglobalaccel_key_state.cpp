@@ -110,12 +110,16 @@ bool InPlasmaWithService(const QDeadlineTimer& deadline) {
 
 }  // namespace
 
-std::unique_ptr<KGlobalAccelKeyState> KGlobalAccelKeyState::Connect() {
+std::unique_ptr<KGlobalAccelKeyState> KGlobalAccelKeyState::Connect(const Hotkey& hotkey) {
   const QDeadlineTimer deadline(kStartTimeoutMs);
   if (!InPlasmaWithService(deadline)) return nullptr;
   if (!Answered(Call(QStringLiteral("doRegister"), {ActionId()}, deadline))) return nullptr;
   std::unique_ptr<KGlobalAccelKeyState> state(new KGlobalAccelKeyState);
-  if (!TakeShortcut(state->hotkey_, deadline)) return nullptr;
+  if (TakeShortcut(hotkey, deadline)) {
+    state->hotkey_ = hotkey;
+  } else if (!TakeShortcut(state->hotkey_, deadline)) {
+    return nullptr;
+  }
   const QDBusMessage component = Call(QStringLiteral("getComponent"), {kComponent}, deadline);
   if (!Answered(component)) return nullptr;
   if (!state->ListenTo(component.arguments().value(0).value<QDBusObjectPath>().path())) {

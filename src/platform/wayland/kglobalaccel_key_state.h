@@ -17,9 +17,11 @@ class KGlobalAccelKeyState : public QObject, public KeyState {
   Q_OBJECT
 
  public:
-  // Registers F12; nullptr outside a Plasma session (XDG_CURRENT_DESKTOP), when the service is
-  // not running or does not answer within a second in all, or when it gives F12 to another program.
-  static std::unique_ptr<KGlobalAccelKeyState> Connect();
+  // Registers the hotkey, or F12 when the service gives the hotkey to another program (as
+  // SetHotkey leaves it), so that F12 held by another program does not keep the hotkey from us;
+  // nullptr outside a Plasma session (XDG_CURRENT_DESKTOP), when the service is not running or
+  // does not answer within a second in all, or when it gives both keys to other programs.
+  static std::unique_ptr<KGlobalAccelKeyState> Connect(const Hotkey& hotkey);
   ~KGlobalAccelKeyState() override;
   // False when the service does not answer within a second or gives the key to another program;
   // the old key is then asked for again.

@@ -21,11 +21,13 @@ SwayKeyState::SwayKeyState(std::function<void()> lost)
   socket_.setReadBufferSize(kReadBufferBytes);
 }
 
-std::unique_ptr<SwayKeyState> SwayKeyState::Connect(std::function<void()> lost) {
+std::unique_ptr<SwayKeyState> SwayKeyState::Connect(const Hotkey& hotkey,
+                                                    std::function<void()> lost) {
   const QString path = qEnvironmentVariable("SWAYSOCK");
   if (path.isEmpty()) return nullptr;
   const QDeadlineTimer deadline(kConnectDeadlineMs);
   std::unique_ptr<SwayKeyState> state(new SwayKeyState(std::move(lost)));
+  state->hotkey_ = hotkey;
   state->socket_.connectToServer(path);
   if (!state->socket_.waitForConnected(static_cast<int>(deadline.remainingTime()))) return nullptr;
   state->Write(kIpcSubscribe, kSubscribeEvents);

@@ -21,11 +21,12 @@ namespace parleon::wayland {
 // is closed: the key then reads as up, as where there is no such compositor.
 class SwayKeyState : public KeyState {
  public:
-  // Binds F12 through the socket $SWAYSOCK names, within a second in all; nullptr when there is
-  // none that answers in time, or the compositor refuses the binding. lost runs once, later,
-  // should the connection break (a stream out of step, a refused binding, a hang-up) while the
-  // compositor is still running.
-  static std::unique_ptr<SwayKeyState> Connect(std::function<void()> lost);
+  // Binds the hotkey (the one the user chose: binding F12 first would take a binding of the
+  // user's own on F12 away) through the socket $SWAYSOCK names, within a second in all; nullptr
+  // when there is none that answers in time, or the compositor refuses the binding. lost runs
+  // once, later, should the connection break (a stream out of step, a refused binding, a
+  // hang-up) while the compositor is still running.
+  static std::unique_ptr<SwayKeyState> Connect(const Hotkey& hotkey, std::function<void()> lost);
   // Gives the key back, waiting at most half a second for the compositor.
   ~SwayKeyState() override;
   // Unbinds the old key and binds the new one without waiting: false only without a connection.

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/common/latched_key.h"
 
@@ -37,8 +39,23 @@ int VirtualKeyOf(HotkeyKey key) {
   }
 }
 
+// The virtual keys the system gives the hotkey's key: Pause pressed with Ctrl is Break.
+std::vector<int> VirtualKeysOf(const Hotkey& hotkey) {
+  if (hotkey.key == HotkeyKey::kPause && hotkey.ctrl) return {VK_PAUSE, VK_CANCEL};
+  return {VirtualKeyOf(hotkey.key)};
+}
+
 // Only the most significant bit tells "down now"; the lowest one is another program's business.
 bool HeldNow(int virtual_key) { return GetAsyncKeyState(virtual_key) < 0; }
+
+bool AnyHeldNow(const std::vector<int>& virtual_keys) {
+  return std::ranges::any_of(virtual_keys, HeldNow);
+}
+
+bool ModifiersHeld(const Hotkey& hotkey) {
+  return (!hotkey.ctrl || HeldNow(VK_CONTROL)) && (!hotkey.alt || HeldNow(VK_MENU)) &&
+         (!hotkey.shift || HeldNow(VK_SHIFT));
+}
 
 }  // namespace
 
@@ -73,9 +90,10 @@ class Win32KeyState::Listener {
   }
 
   // From the next key event on, the hook listens for that key.
-  void Listen(int virtual_key) {
+  void Listen(const Hotkey& hotkey) {
     const std::lock_guard lock(mutex_);
-    virtual_key_ = virtual_key;
+    hotkey_ = hotkey;
+    virtual_keys_ = VirtualKeysOf(hotkey);
     key_ = LatchedKey();
   }
 
@@ -101,16 +119,26 @@ class Win32KeyState::Listener {
     return CallNextHookEx(nullptr, code, message, event);
   }
 
+  // A press counts with the modifiers held at that moment: a short tap of Ctrl+F9 has often let
+  // go of Ctrl too by the next poll. The system's key state has every key before this one.
   void Heard(DWORD virtual_key, bool pressed) {
     const std::lock_guard lock(mutex_);
-    if (virtual_key == static_cast<DWORD>(virtual_key_)) pressed ? key_.Press() : key_.Release();
+    if (std::ranges::find(virtual_keys_, static_cast<int>(virtual_key)) == virtual_keys_.end()) {
+      return;
+    }
+    if (!pressed) {
+      key_.Release();
+    } else if (ModifiersHeld(hotkey_)) {
+      key_.Press();
+    }
   }
 
   // The listener the hook procedure reaches; a hook procedure is given no context of its own.
   static inline Listener* active_ = nullptr;
 
   std::mutex mutex_;
-  int virtual_key_ = VK_F12;
+  Hotkey hotkey_;
+  std::vector<int> virtual_keys_ = VirtualKeysOf(hotkey_);
   LatchedKey key_;
   std::thread thread_;
   DWORD thread_id_ = 0;
@@ -124,15 +152,13 @@ Win32KeyState::~Win32KeyState() = default;
 
 bool Win32KeyState::SetHotkey(const Hotkey& hotkey) {
   hotkey_ = hotkey;
-  if (listener_ != nullptr) listener_->Listen(VirtualKeyOf(hotkey.key));
+  if (listener_ != nullptr) listener_->Listen(hotkey);
   return true;
 }
 
 bool Win32KeyState::IsHotkeyDown() {
-  const bool held = HeldNow(VirtualKeyOf(hotkey_.key));
-  const bool down = (listener_ != nullptr && listener_->PollDown(held)) || held;
-  return down && (!hotkey_.ctrl || HeldNow(VK_CONTROL)) && (!hotkey_.alt || HeldNow(VK_MENU)) &&
-         (!hotkey_.shift || HeldNow(VK_SHIFT));
+  const bool held = AnyHeldNow(VirtualKeysOf(hotkey_));
+  return (listener_ != nullptr && listener_->PollDown(held)) || (held && ModifiersHeld(hotkey_));
 }
 
 }  // namespace parleon::win32

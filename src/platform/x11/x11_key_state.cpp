@@ -24,6 +24,8 @@ namespace {
 constexpr std::array<KeySym, 2> kCtrlKeysyms = {XK_Control_L, XK_Control_R};
 constexpr std::array<KeySym, 4> kAltKeysyms = {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R};
 constexpr std::array<KeySym, 2> kShiftKeysyms = {XK_Shift_L, XK_Shift_R};
+// X11 keycodes run from 8 to 255; the key map has a bit for each of 0 to 255.
+constexpr int kKeycodes = 256;
 
 }  // namespace
 
@@ -65,26 +67,21 @@ class X11KeyState::Watch {
   }
 
   // The key map tells a held key and its modifiers; the raw events tell a tap that began and
-  // ended since the poll before, which the key map no longer shows.
+  // ended since the poll before, which the key map no longer shows, with the modifiers held at
+  // its press: a short tap of Ctrl+F9 has often let go of Ctrl too by the poll.
   bool IsHotkeyDown() {
     if (connection_.lost() || display_ == nullptr) return false;
     XErrorTrap trap;
-    std::array<char, 32> keys{};
-    XQueryKeymap(display_, keys.data());
+    std::array<char, kKeycodes / 8> keys_now{};
+    XQueryKeymap(display_, keys_now.data());
     if (connection_.lost()) return false;
     ReadEvents();  // the reply came after every event sent before it
-    const auto any_held = [&](const std::vector<int>& keycodes) {
-      return std::ranges::any_of(
-          keycodes, [&](int keycode) { return (keys[keycode / 8] >> (keycode % 8)) & 1; });
-    };
-    const bool held = any_held(key_keycodes_);
-    // The key map outranks the events on the key held now: a release on a keycode that no
-    // longer carries the key would otherwise leave it held for ever. A press heard stays.
+    // The key map outranks the events on the keys held now: a release on a keycode that no
+    // longer carries a key would otherwise leave it held for ever. A press heard stays.
+    held_keys_ = keys_now;
+    const bool held = AnyHeld(key_keycodes_);
     if (!held) key_.Release();
-    const bool down = key_.PollDown() || held;
-    return down && (!hotkey_.ctrl || any_held(ctrl_keycodes_)) &&
-           (!hotkey_.alt || any_held(alt_keycodes_)) &&
-           (!hotkey_.shift || any_held(shift_keycodes_));
+    return key_.PollDown() || (held && ModifiersHeld());
   }
 
  private:
@@ -129,11 +126,34 @@ class X11KeyState::Watch {
 
   void ReadRawKey(XGenericEventCookie& cookie) {
     if (!XGetEventData(display_, &cookie)) return;
-    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-    if (std::ranges::find(key_keycodes_, raw->detail) != key_keycodes_.end()) {
-      cookie.evtype == XI_RawKeyPress ? key_.Press() : key_.Release();
+    const int keycode = static_cast<const XIRawEvent*>(cookie.data)->detail;
+    const bool pressed = cookie.evtype == XI_RawKeyPress;
+    SetHeld(keycode, pressed);
+    if (std::ranges::find(key_keycodes_, keycode) != key_keycodes_.end()) {
+      if (!pressed) {
+        key_.Release();
+      } else if (ModifiersHeld()) {
+        key_.Press();
+      }
     }
     XFreeEventData(display_, &cookie);
+  }
+
+  void SetHeld(int keycode, bool held) {
+    if (keycode < 0 || keycode >= kKeycodes) return;
+    const int bit = 1 << (keycode % 8);
+    char& byte = held_keys_[keycode / 8];
+    byte = static_cast<char>(held ? byte | bit : byte & ~bit);
+  }
+
+  bool AnyHeld(const std::vector<int>& keycodes) const {
+    return std::ranges::any_of(
+        keycodes, [&](int keycode) { return (held_keys_[keycode / 8] >> (keycode % 8)) & 1; });
+  }
+
+  bool ModifiersHeld() const {
+    return (!hotkey_.ctrl || AnyHeld(ctrl_keycodes_)) && (!hotkey_.alt || AnyHeld(alt_keycodes_)) &&
+           (!hotkey_.shift || AnyHeld(shift_keycodes_));
   }
 
   void LookUpKeys() {
@@ -159,6 +179,9 @@ class X11KeyState::Watch {
   int xi_opcode_ = -1;
   Hotkey hotkey_;
   std::vector<int> key_keycodes_, ctrl_keycodes_, alt_keycodes_, shift_keycodes_;
+  // Which keycodes are down: as the key map showed them at the last poll, moved on by the raw
+  // events read since.
+  std::array<char, kKeycodes / 8> held_keys_{};
   LatchedKey key_;
 };
 

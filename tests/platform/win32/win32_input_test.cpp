@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fakes.h"
+#include "platform/hotkey.h"
 #include "platform/win32/win32_key_sender.h"
 #include "platform/win32/win32_key_state.h"
 #include "test_window.h"
@@ -155,6 +157,42 @@ TEST(Win32KeyState, ATapBetweenTwoCallsIsSeenByTheNextOne) {
   ASSERT_TRUE(PumpUntil([] { return !IsDown(VK_F12); }));
   EXPECT_TRUE(key_state.IsHotkeyDown());
   EXPECT_FALSE(key_state.IsHotkeyDown());
+}
+
+TEST(Win32KeyState, ATapCountsWithTheModifiersHeldAtItsPress) {
+  struct Key {
+    WORD virtual_key;
+    WORD scan_code;
+  };
+  constexpr Key kCtrl{VK_CONTROL, 0x1d}, kShift{VK_SHIFT, 0x2a}, kF9{VK_F9, 0x43};
+  const struct {
+    Hotkey hotkey;
+    std::vector<Key> tapped;  // pressed in turn, let go of the last first
+    std::vector<bool> reads;  // once every key is up again
+  } cases[] = {
+      {{HotkeyKey::kF9, true}, {kCtrl, kF9}, {true, false}},
+      {{HotkeyKey::kF9, true}, {kF9}, {false, false}},
+      {{HotkeyKey::kF9, true}, {kCtrl}, {false, false}},
+      {{HotkeyKey::kF9}, {kShift, kF9}, {true, false}},  // without modifiers, whatever is held
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(HotkeyName(c.hotkey) + " tapped with " + std::to_string(c.tapped.size()) +
+                 " keys");
+    Win32KeyState key_state;
+    ASSERT_TRUE(key_state.SetHotkey(c.hotkey));
+    ASSERT_TRUE(TestWindow::Get().Focus());
+    EXPECT_FALSE(key_state.IsHotkeyDown());
+    for (const Key& key : c.tapped) {
+      InjectKey(key.virtual_key, key.scan_code, false);
+      ASSERT_TRUE(PumpUntil([&] { return IsDown(key.virtual_key); }));
+    }
+    for (auto key = c.tapped.rbegin(); key != c.tapped.rend(); ++key) {
+      InjectKey(key->virtual_key, key->scan_code, true);
+      ASSERT_TRUE(PumpUntil([&] { return !IsDown(key->virtual_key); }));
+    }
+    EXPECT_EQ(key_state.IsHotkeyDown(), c.reads[0]);
+    EXPECT_EQ(key_state.IsHotkeyDown(), c.reads[1]);
+  }
 }
 
 }  // namespace
