@@ -64,6 +64,12 @@ class GnomeSession(DesktopSession):
     def x_authority(self) -> Path | None:
         return next(self.runtime.glob(".mutter-Xwaylandauth.*"), None)
 
+    def x11_window_active(self) -> bool:
+        """Whether mutter names an X11 window as the active one on Xwayland."""
+        answer = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], env=self.env,
+                                capture_output=True, text=True, timeout=10).stdout
+        return "window id #" in answer and not answer.rstrip().endswith("0x0")
+
     def set_overview(self, shown: bool) -> bool:
         """Shows or hides gnome-shell's overview; false when the shell did not take it."""
         command = [*SET_OVERVIEW, "<true>" if shown else "<false>"]

@@ -42,6 +42,7 @@ class GnomePortalTest(unittest.TestCase):
     def open_xterm(self) -> None:
         self.session.spawn(["xterm", "-u8", "-e", *self.session.recorder_command()])
         wait_until(self.session.lines_file.exists, 20, "the X11 window")
+        wait_until(self.session.x11_window_active, 20, "the X11 window to have the focus")
 
     def open_native_entry(self) -> None:
         self.session.spawn([SYSTEM_PYTHON, str(GTK4_RECORDER), str(self.native_lines_file)],

@@ -49,9 +49,10 @@ class GnomeProgramTest(unittest.TestCase):
 
     def load_and_open_xterm(self, session: GnomeSession) -> None:
         session.click("Parleon", "Load Quick Save")
-        # The X11 window opened last has the focus.
+        # The X11 window opened last gets the focus.
         session.spawn(["xterm", "-u8", "-e", *session.recorder_command()])
         wait_until(session.lines_file.exists, 20, "the target window")
+        wait_until(session.x11_window_active, 20, "the target window to have the focus")
 
     def press_f12(self, session: GnomeSession) -> None:
         session.key("press", "F12")
@@ -164,6 +165,7 @@ class GnomeProgramTest(unittest.TestCase):
         # With the shell's overview, a native surface in front of every window and holding the
         # keyboard: the shortcut hears F12 there too.
         self.assertTrue(session.set_overview(True))
+        time.sleep(1)  # the overview slides in and takes the keyboard at its end
         self.press_f12(session)
         session.click("Parleon - Stopped")
 
