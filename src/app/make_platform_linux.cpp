@@ -2,11 +2,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/desktop_notice.h"
 #include "app/make_platform.h"
+#include "app/xwayland_focus.h"
 #include "platform/common/utf8_code_page.h"
+#include "platform/qt/gnome_shortcut.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
 #include "platform/wayland/kwin_focus.h"
@@ -27,65 +30,66 @@
 namespace parleon {
 namespace {
 
-constexpr std::string_view kNoVirtualKeyboardText =
-    "This desktop offers programs no virtual keyboard, so Parleon can type here only into X11 "
-    "windows (programs that run through Xwayland). To type into every window, log in to an X11 "
-    "session, or use a compositor that offers one, such as sway.";
-constexpr std::string_view kPortalTypingText =
-    "This desktop offers programs no virtual keyboard, so Parleon types through its "
-    "remote-desktop portal, into every window. It can type there only the characters of the "
-    "keyboard layout in use: others, such as letters of other languages or emoji, are left out, "
-    "and a box names them.";
-constexpr std::string_view kX11WindowsTakeEveryCharacterText =
-    "Into X11 windows (programs that run through Xwayland) it types every character.";
-constexpr std::string_view kF12NotHeardText =
-    "This desktop does not let Parleon hear F12 by itself. ";
-constexpr std::string_view kF12HeardInX11WindowsText =
-    "This desktop lets Parleon hear F12 by itself only while an X11 window (a program that runs "
-    "through Xwayland) has the focus. ";
-constexpr std::string_view kToggleShortcutText =
-    "To start and stop sending with F12 in every window, add a keyboard shortcut for F12 in the "
-    "desktop's keyboard settings that runs this command:\n\n";
-
-using Tell = std::function<void(std::string_view paragraph)>;
-
-// What to do for F12 where Parleon hears it in X11 windows only, or not at all.
-std::string ToggleNotice(bool heard_in_x11_windows) {
-  return std::string(heard_in_x11_windows ? kF12HeardInX11WindowsText : kF12NotHeardText) +
-         std::string(kToggleShortcutText) + QCoreApplication::applicationFilePath().toStdString() +
-         " --toggle";
+// The command a keyboard shortcut of the desktop's runs to start or stop sending.
+std::vector<std::string> ToggleCommand() {
+  return {QCoreApplication::applicationFilePath().toStdString(), "--toggle"};
 }
 
-// F12 in a Wayland session: through sway's IPC or KDE's shortcut service, in every window; else
-// through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle" bound to
-// a shortcut of the desktop's for every window.
-// sway's IPC names the focused window too.
-std::unique_ptr<KeyState> WaylandF12(const Tell& tell, Boxes& boxes, const Hotkey& hotkey,
-                                     std::unique_ptr<FocusWatch>& focus_watch) {
-  // sway's IPC can also be lost while running; F12 is then what it is without sway.
-  if (std::unique_ptr<wayland::SwayKeyState> sway = wayland::SwayKeyState::Connect(
-          hotkey, [&boxes] { ShowDesktopNoticeOnce(boxes, ToggleNotice(false)); })) {
+bool OnGnome() {
+  return QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))
+      .split(':')
+      .contains(QStringLiteral("GNOME"));
+}
+
+// Which kind of window is in front, where the desktop tells: KWin through a script of its own,
+// GNOME through the active window it keeps on Xwayland.
+std::unique_ptr<wayland::FrontKindWatch> StartFrontKindWatch() {
+  if (!qEnvironmentVariableIsSet("DISPLAY")) return nullptr;
+  if (std::unique_ptr<wayland::FrontKindWatch> kwin = wayland::KWinFocus::Start()) return kwin;
+  if (OnGnome()) return XwaylandFocus::Start();
+  return nullptr;
+}
+
+// The key in a Wayland session: through sway's IPC or KDE's shortcut service, in every window;
+// else through Xwayland's key map, while an X11 window has the focus, and "parleon --toggle"
+// bound to a shortcut of the desktop's for every window. sway's IPC names the focused window too.
+std::unique_ptr<KeyState> WaylandKeyState(DesktopFacts& facts, Boxes& boxes,
+                                          std::unique_ptr<FocusWatch>& focus_watch) {
+  // sway's IPC can also be lost while running; the key is then what it is without sway.
+  DesktopFacts without_sway = facts;
+  without_sway.key_heard = KeyHeard::kNowhere;
+  if (std::unique_ptr<wayland::SwayKeyState> sway =
+          wayland::SwayKeyState::Connect(facts.hotkey, [&boxes, without_sway] {
+            ShowDesktopNoticeOnce(boxes, DesktopNoticeText(without_sway));
+          })) {
     focus_watch = sway->WatchFocus();
     return sway;
   }
-  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect(hotkey)) return kde;
+  if (std::unique_ptr<KeyState> kde = wayland::KGlobalAccelKeyState::Connect(facts.hotkey)) {
+    return kde;
+  }
   const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
-  tell(ToggleNotice(xwayland));
+  facts.key_heard = xwayland ? KeyHeard::kX11WindowsOnly : KeyHeard::kNowhere;
   if (!xwayland) return nullptr;
   return std::make_unique<x11::X11KeyState>();
 }
 
+// On GNOME, the notice offers to add the shortcut for the start/stop key itself.
+AddShortcut ShortcutOffer(const DesktopFacts& facts) {
+  // GNOME keeps custom shortcuts where Parleon can add one for the user, with a yes.
+  if (facts.key_heard == KeyHeard::kEveryWindow || !OnGnome() || !GnomeShortcut::Available()) {
+    return {};
+  }
+  return [hotkey = facts.hotkey] { return GnomeShortcut::Write(hotkey, ToggleCommand()); };
+}
+
 // Through the portal, and through XTest into an X11 window in front (where the desktop says which
 // window is) for the characters the layout lacks.
-std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, const Tell& tell) {
-  tell(kPortalTypingText);
-  std::unique_ptr<wayland::FrontKindWatch> focus;
+std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, Typing& typing) {
+  std::unique_ptr<wayland::FrontKindWatch> focus = StartFrontKindWatch();
   std::unique_ptr<KeySender> xtest;
-  if (qEnvironmentVariableIsSet("DISPLAY")) focus = wayland::KWinFocus::Start();
-  if (focus) {
-    tell(kX11WindowsTakeEveryCharacterText);
-    xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
-  }
+  typing = focus ? Typing::kPortalAndXTest : Typing::kPortal;
+  if (focus) xtest = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
   // Beside the recovery file, in the per-user state folder.
   const QString token_path = QFileInfo(QString::fromStdString(platform.files->RecoveryPath()))
                                  .dir()
@@ -102,45 +106,42 @@ std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, const 
 
 // The typing of a Wayland session: through a virtual keyboard, else through the desktop's
 // remote-desktop portal (GNOME, KDE Plasma), else into X11 windows through Xwayland only.
-std::unique_ptr<KeySender> WaylandTyping(Platform& platform, const Tell& tell) {
+std::unique_ptr<KeySender> WaylandTyping(Platform& platform, Typing& typing) {
   if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
     return std::make_unique<wayland::WaylandKeySender>(
         std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open(),
         x11::FocusCatchUp::Open());
   }
   if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
-    return PortalTyping(platform, version, tell);
+    return PortalTyping(platform, version, typing);
   }
-  tell(kNoVirtualKeyboardText);
+  typing = Typing::kX11WindowsOnly;
   return std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
 }
 
 // The session in front picks the backend: a Wayland one where Qt talks to a Wayland compositor
 // (see WaylandTyping), the X11 one in an X11 session (or with QT_QPA_PLATFORM=xcb).
-// F12 comes from the X server in an X11 session (see WaylandF12 for Wayland).
+// The key comes from the X server in an X11 session (see WaylandKeyState for Wayland).
 void ChooseBackend(Platform& platform) {
-  std::unique_ptr<KeyState> f12;
-  std::string notice;  // what the user should know about this desktop, paragraph by paragraph
-  const Tell tell = [&notice](std::string_view paragraph) {
-    notice.append(notice.empty() ? "" : "\n\n").append(paragraph);
-  };
+  DesktopFacts facts;
+  // The stored key from the start, not F12 first: the desktop would take F12 from whatever else
+  // has it.
+  facts.hotkey = SettingsStore(*platform.settings).ReadStartStopKey();
+  facts.toggle_command = ToggleCommand().front() + " --toggle";
   if (QGuiApplication::platformName() != "wayland") {
     platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
-    f12 = std::make_unique<x11::X11KeyState>();
+    platform.key_state = std::make_unique<x11::X11KeyState>();
     // Run through Xwayland (QT_QPA_PLATFORM=xcb), the X server holds only the X11 windows.
     platform.focus_watch =
         std::make_unique<x11::X11FocusWatch>(!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
-  } else {
-    platform.key_sender = WaylandTyping(platform, tell);
-    // The stored key from the start, not F12 first: the desktop would take F12 from whatever
-    // else has it.
-    f12 = WaylandF12(tell, *platform.boxes, SettingsStore(*platform.settings).ReadStartStopKey(),
-                     platform.focus_watch);
-    // Elsewhere Xwayland names its own windows only; without it no window is named.
-    if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
+    return;
   }
-  platform.key_state = std::move(f12);  // main() adds the toggle command's presses
-  ShowDesktopNoticeOnce(*platform.boxes, std::move(notice));
+  platform.key_sender = WaylandTyping(platform, facts.typing);
+  // main() adds the toggle command's presses
+  platform.key_state = WaylandKeyState(facts, *platform.boxes, platform.focus_watch);
+  // Elsewhere Xwayland names its own windows only; without it no window is named.
+  if (!platform.focus_watch) platform.focus_watch = std::make_unique<x11::X11FocusWatch>(false);
+  ShowDesktopNoticeOnce(*platform.boxes, DesktopNoticeText(facts), ShortcutOffer(facts));
 }
 
 }  // namespace

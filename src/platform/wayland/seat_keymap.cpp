@@ -16,6 +16,7 @@ namespace {
 // and the right Alt is AltGr only where the layout makes it so.
 constexpr xkb_level_index_t kLevelsWithShift = 2;
 constexpr xkb_level_index_t kLevelsWithAltGr = 3;
+constexpr xkb_keycode_t kLastX11Keycode = 255;
 constexpr xkb_keycode_t kRightAlt = 100 + 8;  // evdev's KEY_RIGHTALT, as an XKB keycode
 
 bool RightAltIsAltGr(xkb_keymap* keymap, xkb_layout_index_t layout) {
@@ -61,7 +62,9 @@ std::unordered_set<std::uint32_t> LayoutKeysyms(xkb_keymap* keymap, std::uint32_
   std::unordered_set<std::uint32_t> keysyms;
   const xkb_level_index_t reached =
       RightAltIsAltGr(keymap, layout) ? kLevelsWithAltGr : kLevelsWithShift;
-  const xkb_keycode_t last = xkb_keymap_max_keycode(keymap);
+  // Keys past X11's last keycode never reach an X11 window (US keymaps keep a EuroSign there).
+  const xkb_keycode_t last =
+      std::min<xkb_keycode_t>(xkb_keymap_max_keycode(keymap), kLastX11Keycode);
   for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= last; ++keycode) {
     const xkb_level_index_t levels =
         std::min(xkb_keymap_num_levels_for_key(keymap, keycode, layout), reached);

@@ -16,7 +16,7 @@ struct xkb_keymap;
 namespace parleon::wayland {
 
 // The keysyms that the keys of one layout of the keymap type, alone or with Shift or AltGr (the
-// levels a remote-desktop portal reaches).
+// levels a remote-desktop portal reaches), on keys that X11 windows have too.
 std::unordered_set<std::uint32_t> LayoutKeysyms(xkb_keymap* keymap, std::uint32_t layout);
 
 // The layout in use on the compositor's seat, as its keyboard tells every client, over a

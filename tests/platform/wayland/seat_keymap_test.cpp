@@ -31,6 +31,7 @@ TEST(SeatKeymapTest, ALayoutHasTheCharactersOfItsKeysWithShiftOrAnAltGrItHas) {
   } cases[] = {
       {"us", U'a', true},       {"us", U'~', true},       {"us", U'"', true},
       {"us", U'\u00e9', false}, {"us", U'\u00a3', false}, {"us", U'\u6f22', false},
+      {"us", U'\u20ac', false},  // on a key beyond X11's keycodes only
       {"de", U'\u00fc', true},  {"de", U'\u20ac', true},  {"de", U'@', true},
       {"de", U'\u00e9', false}, {"fr", U'\u00e9', true},  {"ru", U'\u0416', true},
       {"ru", U'a', false},
