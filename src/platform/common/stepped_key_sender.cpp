@@ -54,7 +54,12 @@ void SteppedKeySender::Begin(std::string keys) {
 
 void SteppedKeySender::RunStep() {
   if (const std::optional<int> wait = steps_->Next()) {
-    step_timer_->SetInterval(std::max(*wait, 1));
+    // Left alone, the timer ticks again one interval after this tick was due, so the step's own
+    // time counts within the wait and a tick that came late does not push the next ones back.
+    // Setting the interval again would count the wait from now: under a busy event loop, whose
+    // every wake-up rounds what is left of a wait up to a whole millisecond, that added a third.
+    const int wait_ms = std::max(*wait, 1);
+    if (wait_ms != step_timer_->Interval()) step_timer_->SetInterval(wait_ms);
     return;
   }
   step_timer_->SetEnabled(false);

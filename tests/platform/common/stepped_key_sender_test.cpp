@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct Keyboard {
   bool changed = false;
   std::vector<std::string> events;  // changes, restores and the boxes, in turn
   bool waits_cut_short = false;
+  std::function<void()> while_typing;  // run as each key is typed: the step's own work
 };
 
 // Types one character a step, as a remapping sender does: each message first changes the
@@ -40,6 +43,7 @@ class ScriptedSender : public SteppedKeySender {
     for (char key : keys) {
       if (run.stopped) break;
       keyboard_.typed += key;
+      if (keyboard_.while_typing) keyboard_.while_typing();
       if (key == '!') run.failures.push_back(kFailure);
       if (key == '+') run.settled.push_back(kFailure);
       co_yield kKeyMs;
@@ -89,6 +93,25 @@ TEST_F(SteppedKeySenderTest, SendReturnsAtOnceAndTheEventLoopTypesStepByStep) {
   EXPECT_EQ(keyboard_.events, (std::vector<std::string>{"change", "restore"}));
   EXPECT_EQ(idle_, 1);
   EXPECT_FALSE(clock_.RunNextTick()) << "no timer left running";
+}
+
+// Steps that wait alike follow one another at that pace however long each one takes. (The first
+// step, after the sender's own shorter first wait, takes no time here: the fake clock would run
+// that wait's tick inside it.)
+TEST_F(SteppedKeySenderTest, AStepsOwnTimeCountsWithinTheWaitAfterIt) {
+  for (const int busy_ms : {0, 3, kKeyMs - 1}) {
+    std::vector<std::int64_t> typed_at;
+    keyboard_.while_typing = [&] {
+      typed_at.push_back(clock_.Now());
+      if (typed_at.size() > 1) clock_.Advance(busy_ms);
+    };
+    const std::int64_t start = clock_.Now();
+    sender_->Send("abcd");
+    clock_.Advance(1000);
+    EXPECT_EQ(typed_at, (std::vector<std::int64_t>{start + 1, start + 1 + kKeyMs,
+                                                   start + 1 + 2 * kKeyMs, start + 1 + 3 * kKeyMs}))
+        << "each step busy for " << busy_ms << " ms";
+  }
 }
 
 TEST_F(SteppedKeySenderTest, StopTypesNothingMoreAndPutsTheKeyboardBackAfterTheWait) {
