@@ -551,15 +551,25 @@ def program_run(build: Path, message: str, probe_s: int,
     return max(round_trips, default=math.inf), typing_speeds(chunks, len(message))
 
 
-def driver_speed(build: Path, folder: Path, message: str) -> float:
-    """The typing speed of the message through the end-to-end tests' driver."""
+def driver_speed(build: Path, folder: Path, message: str, count: int) -> float:
+    """The median typing speed of the message handed to the end-to-end tests' driver every
+    second, count times, as the program's tick hands it to the same key sender: the first
+    message into a fresh terminal alone would be timed differently."""
     message_file = folder / "long-message.txt"
     message_file.write_text(message + "{ENTER}", encoding="utf-8")
     with Session() as session:
         session.open_terminal(chunks=True)
-        session.run([str(send_keys(build)), str(message_file)], timeout=60)
+        driver = session.spawn([str(send_keys(build)), "--step", *[str(message_file)] * count],
+                               stdin=subprocess.PIPE, text=True)
+        for _ in range(count):  # a message that takes longer waits, as a tick would
+            driver.stdin.write("\n")
+            driver.stdin.flush()
+            time.sleep(1.0)
+        driver.stdin.close()
+        driver.wait(timeout=60)
         time.sleep(SETTLE_S)
-        return typing_speeds(typed_chunks(session), len(message))[0]
+        speeds = typing_speeds(typed_chunks(session), len(message))
+    return statistics.median(speeds) if speeds else math.nan
 
 
 def stop_times(build: Path, message: str) -> list[float]:
@@ -596,7 +606,7 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
                         f"(ping round trip), vs the idle window, ms", f"{stall:.1f}",
                         f"{idle:.1f}", "-", "< 20", verdict(stall < 20.0)))
         program_speed = statistics.median(speeds) if speeds else math.nan
-        driver = driver_speed(build, folder, message)
+        driver = driver_speed(build, folder, message, max(len(speeds), 1))
         rows.append(Row(f"long messages: chars/s of {label} through the program's tick "
                         f"({len(speeds)} messages), vs the driver", f"{program_speed:.0f}",
                         f"{driver:.0f}", ratio_text(program_speed / driver)))
