@@ -139,6 +139,14 @@ def ratio_text(value: float) -> str:
     return f"{value:.2f}x" if math.isfinite(value) else "-"
 
 
+def spread_text(values: list[float], digits: int = 0) -> str:
+    """min / median / max of the samples."""
+    if not values:
+        return "-"
+    return " / ".join(f"{value:.{digits}f}"
+                      for value in (min(values), statistics.median(values), max(values)))
+
+
 def print_table(rows: list[Row]) -> None:
     header = Row("benchmark", "Parleon", "comparator", "ratio", "goal", "met")
     cells = [dataclasses.astuple(row) for row in [header, *rows]]
@@ -450,10 +458,11 @@ def bench_startup(build: Path, _: Path) -> list[Row]:
         for _ in range(START_RUNS):  # alternated, so that a slow spell hits both alike
             for candidate, measured in times.items():
                 measured += start_times(session, build, candidate, 1)
-    parleon_ms, minimal_ms = (statistics.median(measured) for measured in times.values())
-    ratio = parleon_ms / minimal_ms
-    return [Row(f"start-up to window mapped, median of {START_RUNS}, ms", f"{parleon_ms:.1f}",
-                f"{minimal_ms:.1f}", ratio_text(ratio), "<= 1.2x", verdict(ratio <= 1.2))]
+    parleon, minimal = times.values()
+    ratio = statistics.median(parleon) / statistics.median(minimal)
+    return [Row(f"start-up to window mapped, min / median / max of {START_RUNS}, ms; ratio of "
+                "the medians", spread_text(parleon, 1), spread_text(minimal, 1), ratio_text(ratio),
+                "<= 1.1x", verdict(ratio <= 1.1))]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -502,6 +511,7 @@ LONG_MESSAGES = {
 }
 STALL_PROBE_S = {"2,000 CJK": 12, "5,000 ASCII": 5}  # three messages or more, each
 STOP_RUNS = 5
+TICK_RATIO_GOALS = {"5,000 ASCII": 0.9}  # the program's tick against the driver, Shift included
 F12_TAP_S = 0.15
 
 
@@ -552,15 +562,24 @@ def program_run(build: Path, message: str, probe_s: int,
     return max(round_trips, default=math.inf), typing_speeds(chunks, len(message))
 
 
-def driver_speed(build: Path, folder: Path, message: str) -> float:
-    """The typing speed of the message through the end-to-end tests' driver."""
+def driver_speeds(build: Path, folder: Path, message: str, count: int) -> list[float]:
+    """The typing speed of the message handed to the end-to-end tests' driver every second,
+    count times, as the program's tick hands it to the same key sender: the first message into
+    a fresh terminal alone came out up to twice as fast as the later ones."""
     message_file = folder / "long-message.txt"
     message_file.write_text(message + "{ENTER}", encoding="utf-8")
     with Session() as session:
         session.open_terminal(chunks=True)
-        session.run([str(send_keys(build)), str(message_file)], timeout=60)
+        driver = session.spawn([str(send_keys(build)), "--step", *[str(message_file)] * count],
+                               stdin=subprocess.PIPE, text=True)
+        for _ in range(count):  # a message that takes longer waits, as a tick would
+            driver.stdin.write("\n")
+            driver.stdin.flush()
+            time.sleep(1.0)
+        driver.stdin.close()
+        driver.wait(timeout=60)
         time.sleep(SETTLE_S)
-        return typing_speeds(typed_chunks(session), len(message))[0]
+        return typing_speeds(typed_chunks(session), len(message))
 
 
 def stop_times(build: Path, message: str) -> list[float]:
@@ -596,15 +615,18 @@ def bench_long_messages(build: Path, folder: Path) -> list[Row]:
         rows.append(Row(f"long messages: longest UI stall while sending {label} every second "
                         f"(ping round trip), vs the idle window, ms", f"{stall:.1f}",
                         f"{idle:.1f}", "-", "< 20", verdict(stall < 20.0)))
-        program_speed = statistics.median(speeds) if speeds else math.nan
-        driver = driver_speed(build, folder, message)
-        rows.append(Row(f"long messages: chars/s of {label} through the program's tick "
-                        f"({len(speeds)} messages), vs the driver", f"{program_speed:.0f}",
-                        f"{driver:.0f}", ratio_text(program_speed / driver)))
-    times = sorted(stop_times(build, LONG_MESSAGES["2,000 CJK"]))
-    rows.append(Row(f"long messages: F12 release to the last key, 2,000 CJK, median / max of "
-                    f"{len(times)}, ms", f"{statistics.median(times):.0f} / {times[-1]:.0f}",
-                    "-", "-", "< 150", verdict(times[-1] < 150.0)))
+        driver = driver_speeds(build, folder, message, max(len(speeds), 1))
+        ratio = (statistics.median(speeds) / statistics.median(driver)
+                 if speeds and driver else math.nan)
+        goal = TICK_RATIO_GOALS.get(label)
+        rows.append(Row(f"long messages: chars/s of {label} through the program's tick, min / "
+                        f"median / max of {len(speeds)} messages, vs the driver; ratio of the "
+                        "medians", spread_text(speeds), spread_text(driver), ratio_text(ratio),
+                        f">= {goal}x" if goal else "-", verdict(ratio >= goal) if goal else "-"))
+    times = stop_times(build, LONG_MESSAGES["2,000 CJK"])
+    rows.append(Row(f"long messages: F12 release to the last key, 2,000 CJK, min / median / max "
+                    f"of {len(times)}, ms", spread_text(times), "-", "-", "< 150",
+                    verdict(max(times) < 150.0)))
     return rows
 
 

@@ -11,7 +11,8 @@ enum class TimerPrecision {
   kCoarse,   // within 5 % of the interval, so that the system can bundle its wake-ups
 };
 
-// An invisible repeating timer on the user-interface thread.
+// An invisible repeating timer on the user-interface thread. Each tick is due one interval after
+// the one before was due, however long the handler of that one ran.
 class Timer {
  public:
   virtual ~Timer() = default;

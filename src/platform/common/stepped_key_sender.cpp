@@ -7,9 +7,9 @@
 namespace parleon {
 namespace {
 
-// The first step waits for the event loop too, so that Send never types, nor opens a box, inside
-// its caller.
-constexpr int kFirstStepMs = 1;
+// The shortest wait, a turn of the event loop between two steps. The first step waits for one
+// too, so that Send never types, nor opens a box, inside its caller.
+constexpr int kTurnMs = 1;
 // How often a paused typing asks whether it may go on.
 constexpr int kPausedCheckMs = 50;
 
@@ -50,7 +50,7 @@ void SteppedKeySender::FinishAtOnce() {
 void SteppedKeySender::Begin(std::string keys) {
   run_ = TypingRun{};
   steps_.emplace(Type(std::move(keys), run_));
-  step_timer_->SetInterval(kFirstStepMs);
+  step_timer_->SetInterval(kTurnMs);
   step_timer_->SetEnabled(true);
 }
 
@@ -61,7 +61,14 @@ void SteppedKeySender::RunStep() {
     return;
   }
   if (const std::optional<int> wait = steps_->Next()) {
-    step_timer_->SetInterval(std::max(*wait, 1));
+    // Turns after turns go by the timer's own period: left alone, it ticks again one turn after
+    // this tick was due, so the step's own time counts within the turn and a late tick does not
+    // push the next ones back. (Set afresh, each turn counted from the step's end, and a busy
+    // event loop, whose every wake-up rounds what is left of a wait up to a whole millisecond,
+    // made a turn a third longer.) Longer waits give the target time for what the step sent, so
+    // they count from now.
+    const int wait_ms = std::max(*wait, kTurnMs);
+    if (wait_ms != kTurnMs || step_timer_->Interval() != kTurnMs) step_timer_->SetInterval(wait_ms);
     return;
   }
   step_timer_->SetEnabled(false);

@@ -46,7 +46,9 @@ class SteppedKeySender : public KeySender {
 
  protected:
   // The steps that type one message. They read `run.stopped` after each wait and, once it is
-  // set, type nothing more; `run` outlives them.
+  // set, type nothing more; `run` outlives them. A wait counts from the end of the step that
+  // yields it, save that steps 1 ms apart (a turn of the event loop) begin 1 ms apart, each
+  // one's own time included, while they take less than that.
   virtual TypingSteps Type(std::string keys, TypingRun& run) = 0;
   // Ends the message being typed at once, waits cut short and no box shown, and drops the keys
   // that wait their turn: for the destructor of a derived sender, whose parts the steps use.

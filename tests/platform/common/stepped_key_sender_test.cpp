@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ struct Keyboard {
   bool changed = false;
   std::vector<std::string> events;  // changes, restores and the boxes, in turn
   bool waits_cut_short = false;
+  std::function<void()> while_typing;  // run as each key is typed: the step's own work
+  int key_wait_ms = kKeyMs;            // the wait after each key
 };
 
 // Types one character a step, as a remapping sender does: each message first changes the
@@ -40,9 +44,10 @@ class ScriptedSender : public SteppedKeySender {
     for (char key : keys) {
       if (run.stopped) break;
       keyboard_.typed += key;
+      if (keyboard_.while_typing) keyboard_.while_typing();
       if (key == '!') run.failures.push_back(kFailure);
       if (key == '+') run.settled.push_back(kFailure);
-      co_yield kKeyMs;
+      co_yield keyboard_.key_wait_ms;
     }
     co_yield WaitForTarget(run);
     keyboard_.changed = false;
@@ -89,6 +94,78 @@ TEST_F(SteppedKeySenderTest, SendReturnsAtOnceAndTheEventLoopTypesStepByStep) {
   EXPECT_EQ(keyboard_.events, (std::vector<std::string>{"change", "restore"}));
   EXPECT_EQ(idle_, 1);
   EXPECT_FALSE(clock_.RunNextTick()) << "no timer left running";
+}
+
+// The wait is the target's time for what the step sent, so it counts from the step's end. (The
+// first step, after the sender's own shorter first wait, takes no time here: the fake clock would
+// run that wait's tick inside it.)
+TEST_F(SteppedKeySenderTest, AWaitCountsFromTheEndOfItsStep) {
+  constexpr int kBusyMs = 3;
+  std::vector<std::int64_t> typed_at;
+  keyboard_.while_typing = [&] {
+    typed_at.push_back(clock_.Now());
+    if (typed_at.size() > 1) clock_.Advance(kBusyMs);
+  };
+  sender_->Send("abcd");
+  clock_.Advance(1000);
+  constexpr int kPeriod = kBusyMs + kKeyMs;
+  EXPECT_EQ(typed_at, (std::vector<std::int64_t>{1, 1 + kKeyMs, 1 + kKeyMs + kPeriod,
+                                                 1 + kKeyMs + 2 * kPeriod}));
+}
+
+// A timer of the fake clock that counts how often its interval is set.
+class CountingTimer : public Timer {
+ public:
+  CountingTimer(std::unique_ptr<Timer> timer, int& settings)
+      : timer_(std::move(timer)), settings_(settings) {}
+  void SetInterval(int milliseconds) override {
+    ++settings_;
+    timer_->SetInterval(milliseconds);
+  }
+  int Interval() const override { return timer_->Interval(); }
+  void SetEnabled(bool enabled) override { timer_->SetEnabled(enabled); }
+  bool Enabled() const override { return timer_->Enabled(); }
+  void SetTickHandler(std::function<void()> handler) override {
+    timer_->SetTickHandler(std::move(handler));
+  }
+
+ private:
+  std::unique_ptr<Timer> timer_;
+  int& settings_;
+};
+
+class CountingTimers : public TimerFactory {
+ public:
+  explicit CountingTimers(fakes::FakeClock& clock) : clock_(clock) {}
+  std::unique_ptr<Timer> MakeTimer(TimerPrecision precision) override {
+    return std::make_unique<CountingTimer>(clock_.MakeTimer(precision), settings);
+  }
+  int settings = 0;
+
+ private:
+  fakes::FakeClock& clock_;
+};
+
+// Steps one turn of the event loop apart run on the timer's own period, which repeats one
+// interval after each tick was due: a late tick or a step's own time then does not push the later
+// ones back. Longer waits set the timer afresh.
+TEST(SteppedKeySenderTimerTest, TurnsAfterTurnsLeaveTheTimerAlone) {
+  struct Case {
+    int key_wait_ms;
+    int settings;  // the first turn, each key's wait unless it is a turn, the last wait
+  };
+  for (const Case& expected : {Case{1, 2}, Case{kKeyMs, 6}}) {
+    fakes::FakeClock clock;
+    CountingTimers timers(clock);
+    fakes::FakeBoxes boxes;
+    Keyboard keyboard;
+    keyboard.key_wait_ms = expected.key_wait_ms;
+    ScriptedSender sender(timers, boxes, keyboard);
+    sender.Send("abcd");
+    clock.Advance(1000);
+    EXPECT_EQ(keyboard.typed, "abcd");
+    EXPECT_EQ(timers.settings, expected.settings) << "keys " << expected.key_wait_ms << " ms apart";
+  }
 }
 
 TEST_F(SteppedKeySenderTest, StopTypesNothingMoreAndPutsTheKeyboardBackAfterTheWait) {
