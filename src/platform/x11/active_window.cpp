@@ -11,18 +11,7 @@ namespace {
 
 // The property's window, or nullopt when it is missing or not one window.
 std::optional<Window> ReadActive(Display* display, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  std::optional<Window> active;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW,
-                         &type, &format, &count, &left, &data) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1) {
-    active = *reinterpret_cast<unsigned long*>(data);
-  }
-  if (data != nullptr) XFree(data);
-  return active;
+  return ReadOneValueProperty(display, DefaultRootWindow(display), property, XA_WINDOW);
 }
 
 }  // namespace

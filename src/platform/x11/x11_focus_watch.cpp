@@ -26,7 +26,7 @@ class X11FocusWatch::Server {
   // manager keeps one.
   std::optional<Window> ActiveWindow() {
     std::optional<unsigned long> value =
-        CardinalProperty(DefaultRootWindow(display()), active_window_, XA_WINDOW);
+        ReadOneValueProperty(display(), DefaultRootWindow(display()), active_window_, XA_WINDOW);
     if (!value) return std::nullopt;
     return static_cast<Window>(*value);
   }
@@ -51,30 +51,12 @@ class X11FocusWatch::Server {
   }
 
   bool OwnWindow(Window window) {
-    const std::optional<unsigned long> pid = CardinalProperty(window, wm_pid_, XA_CARDINAL);
+    const std::optional<unsigned long> pid =
+        ReadOneValueProperty(display(), window, wm_pid_, XA_CARDINAL);
     return pid && *pid == static_cast<unsigned long>(getpid());
   }
 
  private:
-  // A property of one 32-bit value; nullopt when it is missing or of another form.
-  std::optional<unsigned long> CardinalProperty(Window window, Atom property, Atom type) {
-    Atom actual_type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display(), window, property, 0, 1, False, type, &actual_type, &format,
-                           &count, &after, &data) != Success) {
-      return std::nullopt;
-    }
-    std::optional<unsigned long> value;
-    // Xlib hands 32-bit items over as longs.
-    if (actual_type == type && format == 32 && count == 1) {
-      value = *reinterpret_cast<unsigned long*>(data);
-    }
-    if (data != nullptr) XFree(data);
-    return value;
-  }
-
   XConnection connection_;
   Atom active_window_ = None;
   Atom wm_pid_ = None;

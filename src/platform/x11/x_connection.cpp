@@ -54,4 +54,20 @@ XErrorTrap::~XErrorTrap() {
 
 int XErrorTrap::errors() const { return error_count - errors_before_; }
 
+std::optional<unsigned long> ReadOneValueProperty(Display* display, Window window, Atom property,
+                                                  Atom type) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<unsigned long> value;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actual_type, &format,
+                         &count, &after, &data) == Success &&
+      actual_type == type && format == 32 && count == 1) {
+    value = *reinterpret_cast<unsigned long*>(data);  // Xlib hands 32-bit items over as longs
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
 }  // namespace parleon::x11

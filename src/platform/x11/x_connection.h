@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
+
 // This header pulls in Xlib, whose macros clash with Qt's names: include it from .cpp files of
 // this folder only.
 namespace parleon::x11 {
@@ -48,5 +50,10 @@ class XErrorTrap {
   XErrorHandler previous_error_handler_;
   XIOErrorHandler previous_io_error_handler_;
 };
+
+// A property of `window` that holds one 32-bit value of `type` (a window, a cardinal); nullopt
+// when it is missing, of another form, or cannot be read.
+std::optional<unsigned long> ReadOneValueProperty(Display* display, Window window, Atom property,
+                                                  Atom type);
 
 }  // namespace parleon::x11
