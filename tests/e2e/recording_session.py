@@ -115,12 +115,14 @@ class RecordingSession:
         return copy
 
     def seed_settings(self, way: int, delay: int, interval: str,
-                      start_stop_key: str | None = None) -> None:
+                      start_stop_key: str | None = None, start_window_only: bool = False) -> None:
         """Stores the send order, the random delay, the interval and, when given, the start/stop
-        key as the program keeps them."""
+        key and "Type Only Into the Start Window" as the program keeps them."""
         entries = {"Way": str(way), "Delay": str(delay), "TxtTime": interval}
         if start_stop_key is not None:
             entries["StartStopKey"] = start_stop_key
+        if start_window_only:
+            entries["StartWindowOnly"] = "1"
         # QSettings keeps the entry application/section/key as [application] and section\key.
         text = "".join(f"[{key}]\n{key}\\{key}={value}\n\n" for key, value in entries.items())
         (self.folder / "config" / "Parleon.conf").write_text(text, encoding="utf-8")

@@ -42,10 +42,7 @@ class TwoTerminals:
         self.a_window = self.session.target_window
         self.a_process = self.session.processes[-1]
         program = self.session.install_program(Path(PROGRAM), MESSAGES)
-        self.session.seed_settings(0, delay=0, interval="1")
-        conf = self.session.folder / "config" / "Parleon.conf"
-        conf.write_text(conf.read_text(encoding="utf-8") +
-                        "[StartWindowOnly]\nStartWindowOnly\\StartWindowOnly=1\n", encoding="utf-8")
+        self.session.seed_settings(0, delay=0, interval="1", start_window_only=True)
         self.process = self.session.spawn([str(program)], cwd=self.session.folder)
         # The window shown (its client leader window bears the program's name too).
         self.window = self.session.xdotool("search", "--sync", "--onlyvisible", "--pid",

@@ -32,10 +32,7 @@ class WaylandStartWindowTest(unittest.TestCase):
         wait_until(self.b_lines.exists, 20, "foot B")
         self.a = self.session.open_terminal()
         program = self.session.install_program(Path(PROGRAM), MESSAGES)
-        self.session.seed_settings(0, delay=0, interval="1")
-        conf = self.session.folder / "config" / "Parleon.conf"
-        conf.write_text(conf.read_text(encoding="utf-8") +
-                        "[StartWindowOnly]\nStartWindowOnly\\StartWindowOnly=1\n", encoding="utf-8")
+        self.session.seed_settings(0, delay=0, interval="1", start_window_only=True)
         self.process = self.session.spawn([str(program)], cwd=self.session.folder)
         self.session.focus(self.process.pid)
         with self.session.hold("Control_L"):
