@@ -2,10 +2,11 @@
 """Runs every benchmark against one release build and prints one table of figures.
 
 usage: bench.py BUILD_FOLDER [STAGE...]
-       (stages: scale startup idle typing spare targets wayland timing long wine; all by default)
+       (stages: scale startup idle typing spare targets wayland portal timing long
+       wine; all by default)
 
 Everything runs under a display server of its own (Xvfb, or a headless sway for the Wayland
-stage), so the desktop in use is never touched.
+stage, a headless kwin and mutter for the portal stage), so the desktop in use is never touched.
 The figures are measured, never asserted: a missed goal is shown in the table, not raised.
 """
 
@@ -29,8 +30,11 @@ from typing import Iterator
 import spare_bench
 import wine_bench
 from corpus import corpus, exact_lines, xdotool_file  # the end-to-end tests' modules
+from desktop_session import SYSTEM_PYTHON, DesktopSession
+from gnome_session import GnomeSession
+from kwin_session import KwinSession
 from proc_status import status_kib
-from recording_session import stop_processes
+from recording_session import HERE, stop_processes, timed_records, wait_until
 from sway_session import SwaySession
 from x11_session import F12_SEQUENCE, Session
 
@@ -297,6 +301,133 @@ def bench_wayland(build: Path, folder: Path) -> list[Row]:
         Row("wayland: chars/s whole corpus, vs wtype", f"{parleon.chars_per_s:.0f}",
             f"{wtype.chars_per_s:.0f}", ratio_text(parleon.chars_per_s / wtype.chars_per_s)),
     ]
+
+
+# ---------------------------------------------------------------------------------------------
+# The remote-desktop portal sender on the full desktops, which offer no virtual keyboard
+
+PORTAL_RUNS = 3
+GTK4_RECORDER = HERE / "gtk4_line_recorder.py"
+
+
+def layout_lines() -> list[str]:
+    """The corpus lines a US layout types whole: the ASCII ones."""
+    return [line for line in corpus() if is_ascii(line)]
+
+
+def runs_of(records: list[tuple[float, bytes]], lines: list[str]) -> list[TypingRun]:
+    """Each whole run of the lines among the records: its exactness and its characters per second
+    from the arrival of its first line to that of its last, so the tick and the portal's start
+    are left out."""
+    runs = []
+    for start in range(0, len(records) - len(lines) + 1, len(lines)):
+        run = records[start:start + len(lines)]
+        elapsed_s = (run[-1][0] - run[0][0]) / 1000.0
+        runs.append(TypingRun(exact_lines(lines, [line for _, line in run]),
+                              sum(len(line) for line in lines[1:]) / elapsed_s, math.nan, 0))
+    return runs
+
+
+def records_once(path: Path, count: int, timeout_s: float = 120.0) -> list[tuple[float, bytes]]:
+    """The target's records once count have come (fewer, when the time runs out)."""
+    def read() -> list[tuple[float, bytes]]:
+        try:
+            return timed_records(path) if path.exists() else []
+        except json.JSONDecodeError:  # read while the recorder was writing a record
+            return []
+    with contextlib.suppress(TimeoutError):
+        wait_until(lambda: len(read()) >= count, timeout_s, f"{count} lines")
+    time.sleep(SETTLE_S)
+    return read()
+
+
+def portal_session(desktop: str) -> DesktopSession:
+    if desktop == "kwin":
+        return KwinSession()
+    session = GnomeSession()
+    session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"  # its menu is clicked over AT-SPI
+    return session
+
+
+def portal_runs(build: Path, desktop: str, lines: list[str]) -> list[TypingRun]:
+    """The program typing the lines as one message, once a second, into a native GTK 4 entry
+    through the desktop's portal, until PORTAL_RUNS have arrived."""
+    with contextlib.closing(portal_session(desktop)) as session:
+        # The program presses Enter after the message itself.
+        program = session.install_program(build / "src" / "parleon", ["{ENTER}".join(lines)])
+        session.seed_settings(0, delay=0, interval="1")
+        session.mark_desktop_notice_shown()
+        session.spawn([str(program)], cwd=session.folder)
+        wait_until((session.runtime / "parleon-toggle").exists, 20, "the program")
+        if isinstance(session, KwinSession):
+            wait_until(session.shortcut_registered, 20, "the program's shortcut")
+            time.sleep(1)  # its window takes the focus
+            session.press_keys("Control_L", "o")  # Load Quick Save
+        else:
+            session.click("Parleon", "Load Quick Save")
+        target = session.folder / "native-lines.jsonl"
+        session.spawn([SYSTEM_PYTHON, str(GTK4_RECORDER), str(target)],
+                      env={**session.env, "GDK_BACKEND": "wayland"})
+        wait_until(target.exists, 20, "the native window")
+        session.run([str(program), "--toggle"])
+        if isinstance(session, GnomeSession):
+            session.approve_remote_desktop()  # asked at the first start
+        records = records_once(target, PORTAL_RUNS * len(lines))
+        session.run([str(program), "--toggle"])
+    return runs_of(records, lines)
+
+
+def xtest_runs(build: Path, desktop: str, lines: list[str]) -> list[TypingRun]:
+    """The X11 sender typing the lines as one message PORTAL_RUNS times into xterm under the
+    desktop's Xwayland, through XTest, driven by the end-to-end tests' driver."""
+    with contextlib.closing(portal_session(desktop)) as session:
+        message = session.folder / "message.txt"
+        message.write_text("{ENTER}".join(lines) + "{ENTER}", encoding="utf-8")
+        driver = session.install_program(send_keys(build), [])  # where the session's user runs it
+        session.spawn(["xterm", "-u8", "-e", *session.recorder_command()])
+        wait_until(session.lines_file.exists, 20, "the X11 window")
+        if isinstance(session, GnomeSession):
+            wait_until(session.x11_window_active, 20, "the X11 window to have the focus")
+        session.run([str(driver), *[str(message)] * PORTAL_RUNS], timeout=300)
+        records = records_once(session.lines_file, PORTAL_RUNS * len(lines))
+    return runs_of(records, lines)
+
+
+def runs_text(runs: list[TypingRun], lines: list[str]) -> str:
+    """chars/s min / median / max, and each run's lines exact."""
+    exact = ", ".join(str(run.exact_lines) for run in runs)
+    return (f"{spread_text([run.chars_per_s for run in runs])} ({exact} of {len(lines)} exact)"
+            if runs else "no run arrived")
+
+
+def slower_text(runs: list[TypingRun], others: list[TypingRun]) -> str:
+    """The ratio of the medians as one over how many times slower, which two digits would not
+    show."""
+    if not runs or not others:
+        return "-"
+    ratio = (statistics.median(run.chars_per_s for run in others) /
+             statistics.median(run.chars_per_s for run in runs))
+    return f"1/{ratio:.0f}"
+
+
+def bench_portal(build: Path, _: Path) -> list[Row]:
+    lines = layout_lines()
+    rows = []
+    for desktop, name in (("kwin", "KDE (kwin)"), ("mutter", "GNOME (mutter)")):
+        try:
+            portal = portal_runs(build, desktop, lines)
+            xtest = xtest_runs(build, desktop, lines)
+        except (OSError, RuntimeError, subprocess.SubprocessError) as error:  # the other runs
+            rows.append(Row(f"portal on {name}: failed ({error})", "-"))
+            continue
+        rows.append(Row(f"portal: chars/s of the ASCII lines into a GTK 4 entry on {name}, "
+                        f"min / median / max of {PORTAL_RUNS}, vs XTest into xterm there",
+                        runs_text(portal, lines), runs_text(xtest, lines),
+                        slower_text(portal, xtest),
+                        f"{len(lines)}/{len(lines)} in each run",
+                        verdict(len(portal) == PORTAL_RUNS and
+                                all(run.exact_lines == len(lines) for run in portal))))
+    return rows
 
 
 # ---------------------------------------------------------------------------------------------
@@ -644,7 +775,7 @@ def bench_wine(build: Path, folder: Path) -> list[Row]:
 
 STAGES = {"scale": bench_scale, "startup": bench_startup, "idle": bench_idle,
           "typing": bench_typing, "spare": bench_spare, "targets": bench_targets,
-          "wayland": bench_wayland, "timing": bench_timing,
+          "wayland": bench_wayland, "portal": bench_portal, "timing": bench_timing,
           "long": bench_long_messages, "wine": bench_wine}
 
 

@@ -21,7 +21,8 @@ from kwin_session import SYSTEM_PYTHON, KwinSession
 from recording_session import HERE, POLL_S, timed_records, wait_until
 
 PROGRAM = os.environ.get("PARLEON_PROGRAM", "")
-GTK_RECORDER = HERE / "gtk_line_recorder.py"
+GTK4_RECORDER = HERE / "gtk4_line_recorder.py"
+GTK3_RECORDER = HERE / "gtk_line_recorder.py"
 INTERVAL_S = 1  # the shortest interval there is
 SHIFT_SYMBOLS = ['Hello, World! "Quotes" & <tags> {braces} [1+2=3] ~50% off_$9.99 @home #tag '
                  '|a\\b/c?',
@@ -32,7 +33,7 @@ class KwinPortalTest(unittest.TestCase):
     def start(self, messages: list[str]):
         self.session = KwinSession()
         self.addCleanup(self.session.close)
-        self.gtk_lines_file = self.session.folder / "gtk-lines.jsonl"
+        self.native_lines_file = self.session.folder / "native-lines.jsonl"
         program = self.session.install_program(Path(PROGRAM), messages)
         self.session.seed_settings(0, delay=0, interval=str(INTERVAL_S))
         self.session.mark_desktop_notice_shown()
@@ -49,10 +50,10 @@ class KwinPortalTest(unittest.TestCase):
         self.session.spawn(["xterm", "-u8", "-e", *self.session.recorder_command()])
         wait_until(self.session.lines_file.exists, 20, "the X11 window")
 
-    def open_gtk_entry(self) -> None:
-        self.session.spawn([SYSTEM_PYTHON, str(GTK_RECORDER), str(self.gtk_lines_file)],
+    def open_native_entry(self, recorder: Path = GTK4_RECORDER) -> None:
+        self.session.spawn([SYSTEM_PYTHON, str(recorder), str(self.native_lines_file)],
                            env={**self.session.env, "GDK_BACKEND": "wayland"})
-        wait_until(self.gtk_lines_file.exists, 20, "the native window")
+        wait_until(self.native_lines_file.exists, 20, "the native window")
 
     def bus(self, *arguments: str) -> str:
         return subprocess.run(self.session.as_user(["gdbus", "call", "--session", *arguments]),
@@ -69,8 +70,9 @@ class KwinPortalTest(unittest.TestCase):
                 return name
         raise LookupError(f"no bus name of process {pid}")
 
-    def gtk_lines(self) -> list[str]:
-        return [line.decode("utf-8", "replace") for _, line in timed_records(self.gtk_lines_file)]
+    def native_lines(self) -> list[str]:
+        return [line.decode("utf-8", "replace")
+                for _, line in timed_records(self.native_lines_file)]
 
     def xterm_lines(self) -> list[str]:
         return [line.decode("utf-8", "replace") for line in self.session.lines()]
@@ -80,15 +82,21 @@ class KwinPortalTest(unittest.TestCase):
         time.sleep(POLL_S)
         self.session.key("release", "F12")
 
-    def test_an_ascii_message_with_shift_symbols_arrives_exactly_in_a_native_window(self) -> None:
+    def type_shift_symbols_into(self, recorder: Path) -> None:
         process = self.start(SHIFT_SYMBOLS)
-        self.open_gtk_entry()
+        self.open_native_entry(recorder)
         self.press_f12()
-        wait_until(lambda: len(self.gtk_lines()) >= len(SHIFT_SYMBOLS), 30, "the lines")
+        wait_until(lambda: len(self.native_lines()) >= len(SHIFT_SYMBOLS), 30, "the lines")
         self.press_f12()
-        self.assertEqual(self.gtk_lines()[:len(SHIFT_SYMBOLS)], SHIFT_SYMBOLS)
+        self.assertEqual(self.native_lines()[:len(SHIFT_SYMBOLS)], SHIFT_SYMBOLS)
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=10), 0)
+
+    def test_an_ascii_message_with_shift_symbols_arrives_exactly_in_a_gtk4_window(self) -> None:
+        self.type_shift_symbols_into(GTK4_RECORDER)
+
+    def test_an_ascii_message_with_shift_symbols_arrives_exactly_in_a_gtk3_window(self) -> None:
+        self.type_shift_symbols_into(GTK3_RECORDER)
 
     def toggle(self) -> None:
         """What a desktop shortcut bound to the toggle command does."""
@@ -105,14 +113,14 @@ class KwinPortalTest(unittest.TestCase):
     def test_an_x11_window_behind_a_native_one_gets_nothing(self) -> None:
         process = self.start(["B \u00e9 \u6f22!"])  # the layout (US) lacks two of them
         self.open_xterm()
-        self.open_gtk_entry()  # in front of it now
+        self.open_native_entry()  # in front of it now
         # Only KWin is believed about the window in front.
         self.bus("--dest", self.bus_name_of(process.pid), "--object-path",
                  "/io/github/parleon/Focus", "--method", "io.github.parleon.Focus.Activated", "x11")
         self.press_f12()
-        wait_until(lambda: self.gtk_lines(), 30, "the line")
+        wait_until(lambda: self.native_lines(), 30, "the line")
         time.sleep(2 * INTERVAL_S)  # the X11 window had time to get what was sent wrong
-        self.assertEqual(self.gtk_lines()[0], "B  !")  # what the layout has
+        self.assertEqual(self.native_lines()[0], "B  !")  # what the layout has
         self.assertEqual(self.xterm_lines(), [])
         self.assertEqual(self.session.lines_file.read_bytes(), b"")
 
