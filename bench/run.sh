@@ -2,7 +2,7 @@
 # Builds what the benchmarks need (the bench preset, a release build in build/bench), runs every
 # benchmark under a display server of its own and prints one table of figures. Measures only:
 # nothing here fails on a missed goal, and the tests never run it. Arguments pick stages: scale
-# startup idle typing spare targets wayland timing long wine.
+# startup idle typing spare targets wayland portal timing long wine.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh test
