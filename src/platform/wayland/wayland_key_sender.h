@@ -6,6 +6,7 @@
 #include "platform/boxes.h"
 #include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
+#include "platform/wayland/key_pace.h"
 #include "platform/wayland/virtual_keyboard.h"
 
 namespace parleon::wayland {
@@ -13,8 +14,9 @@ namespace parleon::wayland {
 // Types into the focused window of a Wayland compositor (and, under sway, into X11 windows
 // through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
 // so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
-// Between the steps: a quiet after each keymap, and a pace of keys the target's connection can
-// take. A lost connection is shown once and never ends the program.
+// Each batch of keys waits for the compositor's answer to the one before, at a pace that follows
+// the answers (KeyPace), with a quiet around each keymap change. A lost connection, or a
+// compositor that stops answering, is shown once and never ends the program.
 class WaylandKeySender : public SteppedKeySender {
  public:
   WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes);
@@ -22,8 +24,12 @@ class WaylandKeySender : public SteppedKeySender {
 
  private:
   TypingSteps Type(std::string keys, TypingRun& run) override;
+  // Waits until the compositor has answered what was sent; `sent` turns false when it is lost or
+  // does not answer in time.
+  TypingSteps AwaitAnswer(bool& sent, const TypingRun& run);
 
   std::unique_ptr<KeymapKeyboard> keyboard_;
+  KeyPace pace_;
   bool lost_ = false;
 };
 
