@@ -7,6 +7,7 @@
 #include "platform/common/utf8_code_page.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/wayland/kglobalaccel_key_state.h"
+#include "platform/wayland/sway_focus.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -70,7 +71,7 @@ void ChooseBackend(Platform& platform) {
   } else {
     if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
       platform.key_sender = std::make_unique<wayland::WaylandKeySender>(
-          std::move(keyboard), *platform.timers, *platform.boxes);
+          std::move(keyboard), wayland::SwayFocus::ForSession(), *platform.timers, *platform.boxes);
     } else {
       platform.key_sender = std::make_unique<x11::X11KeySender>(*platform.timers, *platform.boxes);
       tell(kNoVirtualKeyboardText);

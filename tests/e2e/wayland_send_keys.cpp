@@ -13,6 +13,7 @@
 
 #include "fakes/fakes.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/wayland/sway_focus.h"
 #include "platform/wayland/wayland_key_sender.h"
 
 namespace {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   parleon::QtTimerFactory timers;
-  parleon::wayland::WaylandKeySender sender(std::move(keyboard), timers, boxes);
+  parleon::wayland::WaylandKeySender sender(
+      std::move(keyboard), parleon::wayland::SwayFocus::ForSession(), timers, boxes);
   for (int i = 1; i < argc; ++i) sender.Send(ReadFile(argv[i]));
   sender.SetIdleHandler([] { QCoreApplication::quit(); });
   return QCoreApplication::exec();

@@ -16,29 +16,40 @@ constexpr std::string_view kConnectionLostText =
 // How often an awaited answer is looked for, and how long a compositor may take to give it.
 constexpr int kAnswerPollMs = 1;
 constexpr int kAnswerDeadlineMs = 2000;
+// How long the kind of the focused window may take to come, after the keymap's answer.
+constexpr int kFocusDeadlineMs = 20;
 
 }  // namespace
 
-WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers,
+WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard,
+                                   std::unique_ptr<FocusedWindow> focus, TimerFactory& timers,
                                    Boxes& boxes)
-    : SteppedKeySender(timers, boxes), keyboard_(std::move(keyboard)) {}
+    : SteppedKeySender(timers, boxes), keyboard_(std::move(keyboard)), focus_(std::move(focus)) {}
 
 WaylandKeySender::~WaylandKeySender() { FinishAtOnce(); }
 
 TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   const std::vector<KeymapStretch> stretches = PlanKeymaps(ReadKeySyntax(keys));
   bool sent = !lost_;
-  std::size_t keys_on_keymap = 0;  // typed with the keymap the target has
+  const bool asked = focus_ != nullptr && focus_->Ask();
   for (const KeymapStretch& stretch : stretches) {
     if (!sent || run.stopped) break;
-    if (keys_on_keymap > 0 && !run.closing) co_yield pace_.QuietBeforeKeymapMs(keys_on_keymap);
+    if (const int quiet_ms = pace_.QuietBeforeKeymapMs(keys_on_keymap_);
+        keys_on_keymap_ > 0 && quiet_ms > 0 && !run.closing) {
+      co_yield quiet_ms;
+    }
     sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
+    keys_on_keymap_ = 0;
     co_yield AwaitAnswer(sent, run);
-    if (sent && !run.closing) co_yield pace_.QuietAfterKeymapMs();
-    keys_on_keymap = 0;
-    while (sent && !run.stopped && keys_on_keymap < stretch.keys.size()) {
-      const std::size_t to = std::min(stretch.keys.size(), keys_on_keymap + pace_.BatchKeys());
-      for (; keys_on_keymap < to; ++keys_on_keymap) keyboard_->Tap(stretch.keys[keys_on_keymap]);
+    if (&stretch == &stretches.front()) co_yield AwaitFocus(asked, run);
+    if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
+      co_yield quiet_ms;
+    }
+    std::size_t typed = 0;
+    while (sent && !run.stopped && typed < stretch.keys.size()) {
+      const std::size_t to = std::min(stretch.keys.size(), typed + pace_.BatchKeys());
+      for (; typed < to; ++typed) keyboard_->Tap(stretch.keys[typed]);
+      keys_on_keymap_ = typed;
       sent = keyboard_->Flush();
       co_yield AwaitAnswer(sent, run);
     }
@@ -47,6 +58,16 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     lost_ = true;
     run.failures.push_back(kConnectionLostText);
   }
+}
+
+TypingSteps WaylandKeySender::AwaitFocus(bool asked, const TypingRun& run) {
+  std::optional<bool> x11 = asked ? focus_->IsX11() : std::nullopt;
+  for (int waited_ms = 0; asked && !x11 && waited_ms < kFocusDeadlineMs && !run.closing;
+       waited_ms += kAnswerPollMs) {
+    co_yield kAnswerPollMs;
+    x11 = focus_->IsX11();
+  }
+  pace_.SetX11Target(x11.value_or(true));
 }
 
 // Waits at least once, so that no two batches go out in one step.

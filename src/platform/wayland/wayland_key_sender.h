@@ -7,6 +7,7 @@
 #include "platform/common/stepped_key_sender.h"
 #include "platform/timer.h"
 #include "platform/wayland/key_pace.h"
+#include "platform/wayland/sway_focus.h"
 #include "platform/wayland/virtual_keyboard.h"
 
 namespace parleon::wayland {
@@ -15,11 +16,14 @@ namespace parleon::wayland {
 // through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
 // so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
 // Each batch of keys waits for the compositor's answer to the one before, at a pace that follows
-// the answers (KeyPace), with a quiet around each keymap change. A lost connection, or a
-// compositor that stops answering, is shown once and never ends the program.
+// the answers and the kind of the focused window (KeyPace). A lost connection, or a compositor
+// that stops answering, is shown once and never ends the program.
 class WaylandKeySender : public SteppedKeySender {
  public:
-  WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers, Boxes& boxes);
+  // Without `focus` (nullptr), or when it does not answer, every window is typed into at the pace
+  // an X11 window needs.
+  WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, std::unique_ptr<FocusedWindow> focus,
+                   TimerFactory& timers, Boxes& boxes);
   ~WaylandKeySender() override;
 
  private:
@@ -27,9 +31,13 @@ class WaylandKeySender : public SteppedKeySender {
   // Waits until the compositor has answered what was sent; `sent` turns false when it is lost or
   // does not answer in time.
   TypingSteps AwaitAnswer(bool& sent, const TypingRun& run);
+  // Waits a little for the kind of the focused window, asked with the message's first keymap.
+  TypingSteps AwaitFocus(bool asked, const TypingRun& run);
 
   std::unique_ptr<KeymapKeyboard> keyboard_;
+  std::unique_ptr<FocusedWindow> focus_;
   KeyPace pace_;
+  std::size_t keys_on_keymap_ = 0;  // typed with the keymap the target has, this message or before
   bool lost_ = false;
 };
 

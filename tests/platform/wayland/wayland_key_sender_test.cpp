@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,12 +91,30 @@ class RecordingKeyboard : public KeymapKeyboard {
   std::int64_t sent_at_ = 0;
 };
 
+// Tells the kind of the focused window at once, or never.
+class FakeFocus : public FocusedWindow {
+ public:
+  explicit FakeFocus(std::optional<bool> x11) : x11_(x11) {}
+  bool Ask() override {
+    ++asked;
+    return true;
+  }
+  std::optional<bool> IsX11() override { return x11_; }
+  int asked = 0;
+
+ private:
+  std::optional<bool> x11_;
+};
+
 class WaylandKeySenderTest : public testing::Test {
  protected:
-  WaylandKeySenderTest() {
+  WaylandKeySenderTest() { MakeSender(std::make_unique<FakeFocus>(true)); }
+  void MakeSender(std::unique_ptr<FocusedWindow> focus) {
+    sender_.reset();
     auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
     keyboard_ = keyboard.get();
-    sender_ = std::make_unique<WaylandKeySender>(std::move(keyboard), clock_, boxes_);
+    sender_ =
+        std::make_unique<WaylandKeySender>(std::move(keyboard), std::move(focus), clock_, boxes_);
   }
   void TypeAll() {
     while (sender_->Typing() && clock_.RunNextTick()) {
@@ -157,7 +176,8 @@ TEST_F(WaylandKeySenderTest, BatchesFollowHowFastTheCompositorAnswers) {
     auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
     RecordingKeyboard& recorded = *keyboard;
     recorded.answer_after_ms = test.answer_after_ms;
-    WaylandKeySender sender(std::move(keyboard), clock_, boxes_);
+    WaylandKeySender sender(std::move(keyboard), std::make_unique<FakeFocus>(false), clock_,
+                            boxes_);
     sender.Send(std::string(400, 'a'));
     while (sender.Typing() && clock_.RunNextTick()) {
     }
@@ -165,6 +185,51 @@ TEST_F(WaylandKeySenderTest, BatchesFollowHowFastTheCompositorAnswers) {
     ASSERT_GE(batches.size(), 2u) << test.answer_after_ms << " ms";
     EXPECT_EQ(batches[batches.size() - 2], test.last_batch) << test.answer_after_ms << " ms";
     EXPECT_EQ(recorded.sent_unanswered, 0);
+  }
+}
+
+TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewerKeys) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<FocusedWindow> focus;
+    bool x11_pace;
+  };
+  Case cases[] = {
+      {"native", std::make_unique<FakeFocus>(false), false},
+      {"X11", std::make_unique<FakeFocus>(true), true},
+      {"not told", nullptr, true},
+      {"no answer", std::make_unique<FakeFocus>(std::nullopt), true},
+  };
+  for (Case& test : cases) {
+    MakeSender(std::move(test.focus));
+    sender_->Send(std::string(300, 'a') + ManyDistinctCharacters(kKeysPerKeymap));
+    TypeAll();
+    std::int64_t keymap_at = 0;
+    std::int64_t last_key_at = 0;
+    std::vector<std::int64_t> after_keymap;   // from each keymap to its first key
+    std::vector<std::int64_t> before_keymap;  // from the last key to the next keymap
+    for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
+      if (sent.key == 0) {
+        keymap_at = sent.at_ms;
+        if (last_key_at > 0) before_keymap.push_back(keymap_at - last_key_at);
+      } else if (keymap_at > last_key_at) {
+        after_keymap.push_back(sent.at_ms - keymap_at);
+      }
+      if (sent.key != 0) last_key_at = sent.at_ms;
+    }
+    ASSERT_EQ(after_keymap.size(), 2u) << test.what;
+    ASSERT_EQ(before_keymap.size(), 1u) << test.what;
+    const std::vector<std::size_t> batches = keyboard_->Batches();
+    const std::size_t largest = *std::max_element(batches.begin(), batches.end());
+    if (test.x11_pace) {
+      EXPECT_EQ(largest, KeyPace::kMostKeysForX11) << test.what;
+      EXPECT_GE(after_keymap[1], 1 + 10) << test.what;       // the answer, then Xwayland's quiet
+      EXPECT_GE(before_keymap[0], 1 + 2 + 45) << test.what;  // 300 keys and more
+    } else {
+      EXPECT_EQ(largest, KeyPace::kMostKeys) << test.what;
+      EXPECT_EQ(after_keymap[1], 1) << test.what;  // the answer alone
+      EXPECT_EQ(before_keymap[0], 1) << test.what;
+    }
   }
 }
 
@@ -214,11 +279,12 @@ TEST_F(WaylandKeySenderTest, ACompositorThatStopsAnsweringIsShownAsLostAfterTwoS
 }
 
 TEST_F(WaylandKeySenderTest, AStopEndsTheTypingBetweenTwoSteps) {
-  sender_->Send(std::string(100, 'a') + "{ENTER}");
+  sender_->Send(std::string(1000, 'a') + "{ENTER}");
   sender_->Send("next{ENTER}");
   clock_.Advance(30);
   const std::size_t typed = keyboard_->sent.size();
   ASSERT_GT(typed, 1u);
+  ASSERT_LT(typed, 1000u);
   sender_->Stop();
   TypeAll();
   EXPECT_FALSE(sender_->Typing());
