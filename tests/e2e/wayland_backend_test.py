@@ -1,5 +1,5 @@
-"""The Wayland key sender against a headless sway and real targets: foot, a GTK 3 entry, and
-xterm under sway's Xwayland.
+"""The Wayland key sender against a headless sway and real targets: foot, a GTK 3 entry, a GTK 4
+entry, and xterm under sway's Xwayland.
 
 PARLEON_WAYLAND_SEND_KEYS types files through the key sender and ends once all is typed.
 """
@@ -9,10 +9,12 @@ from __future__ import annotations
 import os
 import unittest
 
-from sway_session import SwaySession
-from corpus import CORPUS, CORPUS_LINES, long_line
+from recording_session import HERE
+from sway_session import SYSTEM_PYTHON, SwaySession
+from corpus import CORPUS, CORPUS_LINES, corpus, long_line
 
 SEND_KEYS = os.environ.get("PARLEON_WAYLAND_SEND_KEYS", "")
+GTK4_RECORDER = HERE / "gtk4_line_recorder.py"
 
 COMBINING_AND_SCRIPTS = ("e\u0301 a\u0308\u0323 👩‍💻 🇩🇪 👍🏿 Ελληνικά Русский עברית العربية "
                          "हिन्दी ไทย 한국어 ქართული 𝄞 \U0010FFFD")
@@ -52,6 +54,12 @@ class SenderCase(unittest.TestCase):
                          [])
         self.expect_lines(CORPUS_LINES + [COMBINING_AND_SCRIPTS, line])
 
+    def test_the_benchmark_corpus_message_by_message(self) -> None:
+        # Many short messages, each on keymaps of its own, as fast as the sender goes.
+        lines = corpus()
+        self.assertEqual(self.send(*(line + "{ENTER}" for line in lines)), [])
+        self.expect_lines(lines)
+
 
 class FootTest(SenderCase):
     def test_held_shift_and_caps_lock_do_not_change_the_text(self) -> None:
@@ -79,6 +87,11 @@ class GtkTest(SenderCase):
         line = "".join(chr(0x4E00 + i) for i in range(300))
         self.assertEqual(self.send("{ENTER}", "x{ENTER}{ENTER}", line + "{ENTER}"), [])
         self.expect_lines(["", "x", "", line])
+
+
+class Gtk4Test(SenderCase):
+    def open_target(self) -> None:
+        self.session.open_target([SYSTEM_PYTHON, str(GTK4_RECORDER), str(self.session.lines_file)])
 
 
 class XwaylandTest(SenderCase):
