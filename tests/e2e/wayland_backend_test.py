@@ -7,6 +7,9 @@ PARLEON_WAYLAND_SEND_KEYS types files through the key sender and ends once all i
 from __future__ import annotations
 
 import os
+import signal
+import subprocess
+import time
 import unittest
 
 from recording_session import HERE
@@ -31,7 +34,7 @@ class SenderCase(unittest.TestCase):
         self.open_target()
 
     def open_target(self) -> None:
-        self.session.open_terminal()
+        self.target = self.session.open_terminal()
 
     def send(self, *messages: str) -> list[str]:
         """Types each message through one sender; returns what the driver printed."""
@@ -70,6 +73,20 @@ class FootTest(SenderCase):
             keyboard.tap("a")  # the user's own keyboard still has its Shift and Caps Lock
         keyboard.tap("a", "Caps_Lock", "a", "Return")
         self.expect_lines(["aBc é 1! z", "second", "aAa"])
+
+    def test_a_window_that_stops_reading_for_a_while_gets_every_key_and_stays_connected(
+            self) -> None:
+        # The compositor drops a client whose socket overflows: the keys wait for the window.
+        line = ("The quick brown fox jumps over the lazy dog, 0123456789! " * 400)[:20000]
+        path = self.session.folder / "long.txt"
+        path.write_text(line + "{ENTER}", encoding="utf-8")
+        sender = self.session.spawn([self.send_keys, str(path)], stdout=subprocess.PIPE, text=True)
+        time.sleep(0.1)
+        os.kill(self.target, signal.SIGSTOP)
+        time.sleep(1.5)
+        os.kill(self.target, signal.SIGCONT)
+        self.assertEqual(sender.communicate(timeout=60)[0], "")
+        self.expect_lines([line])
 
     def test_a_message_of_more_characters_than_a_keymap_holds(self) -> None:
         line = "".join(chr(0x4E00 + i) for i in range(600)) + "ab"

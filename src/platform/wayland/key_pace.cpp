@@ -51,6 +51,10 @@ int KeyPace::QuietAfterKeymapMs() const {
   return x11_target_ ? WholeMs(kX11QuietAfterKeymapMs * Load()) : 0;
 }
 
+bool KeyPace::TargetBehind(std::optional<std::size_t> unread_bytes) {
+  return unread_bytes.value_or(0) > kMostUnreadBytes;
+}
+
 double KeyPace::Load() const { return std::clamp(round_trip_ms_ / kIdleAnswerMs, 1.0, kMostLoad); }
 
 }  // namespace parleon::wayland

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 namespace parleon::wayland {
 
@@ -27,11 +28,16 @@ class KeyPace {
   int QuietBeforeKeymapMs(std::size_t keys) const;
   // Milliseconds between a new keymap's answer and its first key.
   int QuietAfterKeymapMs() const;
+  // Whether the target has so much unread (bytes on its socket; nullopt when unknown) that the
+  // next keys must wait: the compositor drops a client whose socket overflows, and a target that
+  // stops reading for a fifth of a second at the fastest pace would overflow it.
+  static bool TargetBehind(std::optional<std::size_t> unread_bytes);
 
   static constexpr std::size_t kFewestKeys = 4;
   static constexpr std::size_t kFirstKeys = 8;
   static constexpr std::size_t kMostKeys = 32;
   static constexpr std::size_t kMostKeysForX11 = 8;
+  static constexpr std::size_t kMostUnreadBytes = 64 * 1024;
 
  private:
   // How many times the unloaded answer time the answers take: 1 on an idle machine.

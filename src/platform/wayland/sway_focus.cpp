@@ -19,7 +19,7 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 }  // namespace
 
-std::optional<bool> FocusedWindowIsX11(std::string_view tree_json) {
+std::optional<FocusedWindowInfo> FocusedWindowOf(std::string_view tree_json) {
   const QJsonDocument tree = QJsonDocument::fromJson(
       QByteArray(tree_json.data(), static_cast<qsizetype>(tree_json.size())));
   if (!tree.isObject()) return std::nullopt;
@@ -27,13 +27,16 @@ std::optional<bool> FocusedWindowIsX11(std::string_view tree_json) {
   while (!nodes.empty()) {
     const QJsonObject node = nodes.back();
     nodes.pop_back();
-    if (node.value("focused").toBool()) return node.value("shell").toString() == "xwayland";
+    if (node.value("focused").toBool()) {
+      return FocusedWindowInfo{node.value("shell").toString() == "xwayland",
+                               node.value("pid").toInt()};
+    }
     for (const char* children : {"nodes", "floating_nodes"}) {
       for (const QJsonValue child : node.value(children).toArray())
         nodes.push_back(child.toObject());
     }
   }
-  return false;  // nothing focused: no window takes the keys
+  return FocusedWindowInfo{};  // nothing focused: no window takes the keys
 }
 
 SwayFocus::SwayFocus(QString path) : path_(std::move(path)) {
@@ -70,7 +73,11 @@ std::optional<bool> SwayFocus::IsX11() {
       Drop();
       return std::nullopt;
     }
-    if (--questions_ == 0) x11_ = FocusedWindowIsX11(answer->payload);
+    if (--questions_ > 0) continue;
+    const std::optional<FocusedWindowInfo> focused = FocusedWindowOf(answer->payload);
+    if (!focused) continue;
+    x11_ = focused->x11;
+    backlog_.Watch(focused->pid);
   }
   if (reader_.Broken()) Drop();
   return x11_;

@@ -5,15 +5,22 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/wayland/socket_backlog.h"
 #include "platform/wayland/sway_ipc.h"
 
 namespace parleon::wayland {
 
 inline constexpr std::uint32_t kIpcGetTree = 4;
 
-// Whether the focused window of sway's tree (as its get_tree message answers, in JSON) is an X11
-// window under Xwayland; nullopt for text that is no such tree.
-std::optional<bool> FocusedWindowIsX11(std::string_view tree_json);
+struct FocusedWindowInfo {
+  bool x11 = false;  // an X11 window under Xwayland
+  int pid = 0;       // its process; 0 when the tree does not tell
+  bool operator==(const FocusedWindowInfo&) const = default;
+};
+
+// The focused window of sway's tree, as its get_tree message answers (JSON); a window that is not
+// an X11 one with no process when nothing is focused; nullopt for text that is no such tree.
+std::optional<FocusedWindowInfo> FocusedWindowOf(std::string_view tree_json);
 
 // Which kind of window has the keyboard focus, asked without waiting.
 class FocusedWindow {
@@ -25,6 +32,9 @@ class FocusedWindow {
   // Whether the window is an X11 one, read without waiting: nullopt while the answer has not come,
   // and once the connection is lost.
   virtual std::optional<bool> IsX11() = 0;
+  // The most bytes its process has not read yet from a socket (the keys it has still to take);
+  // nullopt when unknown.
+  virtual std::optional<std::size_t> UnreadBytes() = 0;
 };
 
 // The focused window as sway's IPC (through the socket $SWAYSOCK names) tells it, on a
@@ -37,6 +47,7 @@ class SwayFocus : public FocusedWindow {
 
   bool Ask() override;
   std::optional<bool> IsX11() override;
+  std::optional<std::size_t> UnreadBytes() override { return backlog_.UnreadBytes(); }
 
  private:
   explicit SwayFocus(QString path);
@@ -47,6 +58,7 @@ class SwayFocus : public FocusedWindow {
   IpcReader reader_;
   int questions_ = 0;  // asked and not answered yet
   std::optional<bool> x11_;
+  SocketBacklog backlog_;  // of the focused window's process
 };
 
 }  // namespace parleon::wayland

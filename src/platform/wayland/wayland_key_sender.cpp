@@ -13,11 +13,16 @@ namespace {
 constexpr std::string_view kConnectionLostText =
     "Typing stopped: the connection to the Wayland compositor was lost.";
 
+constexpr std::string_view kTargetStuckText =
+    "Typing stopped: the window with the focus has stopped taking keys.";
+
 // How often an awaited answer is looked for, and how long a compositor may take to give it.
 constexpr int kAnswerPollMs = 1;
 constexpr int kAnswerDeadlineMs = 2000;
 // How long the kind of the focused window may take to come, after the keymap's answer.
 constexpr int kFocusDeadlineMs = 20;
+// How long a target that has stopped reading its keys is waited for.
+constexpr int kTargetDeadlineMs = 10000;
 
 }  // namespace
 
@@ -47,6 +52,13 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     }
     std::size_t typed = 0;
     while (sent && !run.stopped && typed < stretch.keys.size()) {
+      bool stuck = false;
+      co_yield AwaitTarget(stuck, run);
+      if (stuck) {
+        run.failures.push_back(kTargetStuckText);
+        co_return;
+      }
+      if (run.stopped) break;
       const std::size_t to = std::min(stretch.keys.size(), typed + pace_.BatchKeys());
       for (; typed < to; ++typed) keyboard_->Tap(stretch.keys[typed]);
       keys_on_keymap_ = typed;
@@ -57,6 +69,19 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   if (!sent) {
     lost_ = true;
     run.failures.push_back(kConnectionLostText);
+  }
+  run.settled.push_back(kTargetStuckText);
+}
+
+TypingSteps WaylandKeySender::AwaitTarget(bool& stuck, const TypingRun& run) {
+  for (int waited_ms = 0; focus_ != nullptr && !run.stopped && !run.closing &&
+                          KeyPace::TargetBehind(focus_->UnreadBytes());
+       waited_ms += kAnswerPollMs) {
+    if (waited_ms >= kTargetDeadlineMs) {
+      stuck = true;
+      co_return;
+    }
+    co_yield kAnswerPollMs;
   }
 }
 

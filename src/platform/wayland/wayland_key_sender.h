@@ -16,8 +16,9 @@ namespace parleon::wayland {
 // through Xwayland too) with a virtual keyboard whose keymap holds the message's own characters,
 // so every character arrives as it stands whatever layout, modifiers or Caps Lock the user has.
 // Each batch of keys waits for the compositor's answer to the one before, at a pace that follows
-// the answers and the kind of the focused window (KeyPace). A lost connection, or a compositor
-// that stops answering, is shown once and never ends the program.
+// the answers and the kind of the focused window (KeyPace), and while the focused window has much
+// unread. A lost connection, a compositor that stops answering or a window that stops reading is
+// shown once and never ends the program.
 class WaylandKeySender : public SteppedKeySender {
  public:
   // Without `focus` (nullptr), or when it does not answer, every window is typed into at the pace
@@ -31,6 +32,9 @@ class WaylandKeySender : public SteppedKeySender {
   // Waits until the compositor has answered what was sent; `sent` turns false when it is lost or
   // does not answer in time.
   TypingSteps AwaitAnswer(bool& sent, const TypingRun& run);
+  // Waits while the focused window has much unread; `stuck` turns true when it has stopped
+  // reading for good.
+  TypingSteps AwaitTarget(bool& stuck, const TypingRun& run);
   // Waits a little for the kind of the focused window, asked with the message's first keymap.
   TypingSteps AwaitFocus(bool asked, const TypingRun& run);
 

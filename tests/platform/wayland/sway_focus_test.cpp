@@ -10,25 +10,27 @@ namespace {
 
 struct TreeCase {
   std::string_view tree;
-  std::optional<bool> x11;
+  std::optional<FocusedWindowInfo> focused;
 };
 
 TEST(SwayFocusTest, TheFocusedNodesShellTellsAnX11WindowFromANativeOne) {
   const TreeCase cases[] = {
       {R"({"type":"root","nodes":[{"type":"output","nodes":[{"type":"workspace","nodes":[
           {"type":"con","shell":"xdg_shell","focused":false},
-          {"type":"con","shell":"xwayland","focused":true}]}]}]})",
-       true},
-      {R"({"nodes":[{"nodes":[{"shell":"xwayland"},{"shell":"xdg_shell","focused":true}]}]})",
-       false},
-      {R"({"nodes":[{"nodes":[],"floating_nodes":[{"shell":"xwayland","focused":true}]}]})", true},
-      {R"({"nodes":[{"type":"workspace","focused":true,"nodes":[]}]})", false},  // no window
-      {R"({"nodes":[{"shell":"xwayland"}]})", false},                            // nothing focused
+          {"type":"con","shell":"xwayland","pid":7,"focused":true}]}]}]})",
+       FocusedWindowInfo{true, 7}},
+      {R"({"nodes":[{"nodes":[{"shell":"xwayland"},{"shell":"xdg_shell","pid":9,"focused":true}]}]})",
+       FocusedWindowInfo{false, 9}},
+      {R"({"nodes":[{"nodes":[],"floating_nodes":[{"shell":"xwayland","focused":true}]}]})",
+       FocusedWindowInfo{true, 0}},
+      {R"({"nodes":[{"type":"workspace","focused":true,"nodes":[]}]})",  // no window
+       FocusedWindowInfo{}},
+      {R"({"nodes":[{"shell":"xwayland","pid":3}]})", FocusedWindowInfo{}},  // nothing focused
       {"not json", std::nullopt},
       {"[1, 2]", std::nullopt},
   };
   for (const TreeCase& test : cases) {
-    EXPECT_EQ(FocusedWindowIsX11(test.tree), test.x11) << test.tree;
+    EXPECT_EQ(FocusedWindowOf(test.tree), test.focused) << test.tree;
   }
 }
 

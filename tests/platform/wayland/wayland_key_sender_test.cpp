@@ -100,7 +100,9 @@ class FakeFocus : public FocusedWindow {
     return true;
   }
   std::optional<bool> IsX11() override { return x11_; }
+  std::optional<std::size_t> UnreadBytes() override { return unread; }
   int asked = 0;
+  std::optional<std::size_t> unread;
 
  private:
   std::optional<bool> x11_;
@@ -231,6 +233,35 @@ TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewer
       EXPECT_EQ(before_keymap[0], 1) << test.what;
     }
   }
+}
+
+TEST_F(WaylandKeySenderTest, KeysWaitWhileTheWindowHasMuchUnreadAndAWindowThatStopsIsShown) {
+  auto owned = std::make_unique<FakeFocus>(false);
+  FakeFocus& focus = *owned;
+  MakeSender(std::move(owned));
+  sender_->Send(std::string(1000, 'a') + "{ENTER}");
+  clock_.Advance(10);
+  const std::size_t before = keyboard_->sent.size();
+  ASSERT_GT(before, 1u);
+  focus.unread = KeyPace::kMostUnreadBytes + 1;
+  clock_.Advance(1);  // at most the batch on its way
+  const std::size_t behind = keyboard_->sent.size();
+  clock_.Advance(500);
+  EXPECT_EQ(keyboard_->sent.size(), behind);
+  focus.unread = KeyPace::kMostUnreadBytes;
+  TypeAll();
+  EXPECT_EQ(keyboard_->sent.size(), 1u + 1000 + 1);
+  EXPECT_TRUE(boxes_.errors.empty());
+
+  focus.unread = KeyPace::kMostUnreadBytes + 1;
+  const std::int64_t stuck_at = clock_.Now();
+  sender_->Send("more{ENTER}");
+  TypeAll();
+  EXPECT_GE(clock_.Now() - stuck_at, 10000);
+  EXPECT_EQ(keyboard_->sent.size(), 1u + 1000 + 1 + 1);  // the keymap, and no key
+  EXPECT_EQ(boxes_.errors,
+            std::vector<std::string>{
+                "Typing stopped: the window with the focus has stopped taking keys."});
 }
 
 TEST_F(WaylandKeySenderTest, QuietsAroundAKeymapGrowWhenTheCompositorAnswersSlowly) {
