@@ -30,12 +30,12 @@ class KeyPace {
   int QuietAfterKeymapMs() const;
   // Whether the target has so much unread (bytes on its socket; nullopt when unknown) that the
   // next keys must wait: the compositor drops a client whose socket overflows, and a target that
-  // stops reading for a fifth of a second at the fastest pace would overflow it.
+  // stops reading for a tenth of a second at the fastest pace would overflow it.
   static bool TargetBehind(std::optional<std::size_t> unread_bytes);
 
   static constexpr std::size_t kFewestKeys = 4;
   static constexpr std::size_t kFirstKeys = 8;
-  static constexpr std::size_t kMostKeys = 32;
+  static constexpr std::size_t kMostKeys = 64;
   static constexpr std::size_t kMostKeysForX11 = 8;
   static constexpr std::size_t kMostUnreadBytes = 64 * 1024;
 

@@ -14,7 +14,7 @@ struct BatchCase {
 };
 
 TEST(KeyPaceTest, BatchesGrowWhileAnswersAreQuickAndHalveWhenTheyAreSlow) {
-  const std::vector<double> quick(10, 0.9);
+  const std::vector<double> quick(20, 0.9);
   const BatchCase cases[] = {
       {{}, KeyPace::kFirstKeys},
       {{1.1}, KeyPace::kFirstKeys + 4},
@@ -34,7 +34,7 @@ TEST(KeyPaceTest, BatchesGrowWhileAnswersAreQuickAndHalveWhenTheyAreSlow) {
 
 TEST(KeyPaceTest, AnX11WindowGetsFewerKeysABatchAndARefusedWriteTheFewest) {
   KeyPace pace;
-  for (int i = 0; i < 10; ++i) pace.Answered(1.0);
+  for (int i = 0; i < 20; ++i) pace.Answered(1.0);
   EXPECT_EQ(pace.BatchKeys(), KeyPace::kMostKeysForX11);  // until told otherwise
   pace.SetX11Target(false);
   EXPECT_EQ(pace.BatchKeys(), KeyPace::kMostKeys);

@@ -180,7 +180,7 @@ TEST_F(WaylandKeySenderTest, BatchesFollowHowFastTheCompositorAnswers) {
     recorded.answer_after_ms = test.answer_after_ms;
     WaylandKeySender sender(std::move(keyboard), std::make_unique<FakeFocus>(false), clock_,
                             boxes_);
-    sender.Send(std::string(400, 'a'));
+    sender.Send(std::string(1600, 'a'));
     while (sender.Typing() && clock_.RunNextTick()) {
     }
     const std::vector<std::size_t> batches = recorded.Batches();
@@ -204,7 +204,7 @@ TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewer
   };
   for (Case& test : cases) {
     MakeSender(std::move(test.focus));
-    sender_->Send(std::string(300, 'a') + ManyDistinctCharacters(kKeysPerKeymap));
+    sender_->Send(std::string(1000, 'a') + ManyDistinctCharacters(kKeysPerKeymap));
     TypeAll();
     std::int64_t keymap_at = 0;
     std::int64_t last_key_at = 0;
@@ -225,8 +225,8 @@ TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewer
     const std::size_t largest = *std::max_element(batches.begin(), batches.end());
     if (test.x11_pace) {
       EXPECT_EQ(largest, KeyPace::kMostKeysForX11) << test.what;
-      EXPECT_GE(after_keymap[1], 1 + 10) << test.what;       // the answer, then Xwayland's quiet
-      EXPECT_GE(before_keymap[0], 1 + 2 + 45) << test.what;  // 300 keys and more
+      EXPECT_GE(after_keymap[1], 1 + 10) << test.what;        // the answer, then Xwayland's quiet
+      EXPECT_GE(before_keymap[0], 1 + 2 + 150) << test.what;  // 1,000 keys and more
     } else {
       EXPECT_EQ(largest, KeyPace::kMostKeys) << test.what;
       EXPECT_EQ(after_keymap[1], 1) << test.what;  // the answer alone
