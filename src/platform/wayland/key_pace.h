@@ -24,7 +24,7 @@ class KeyPace {
   // The socket refused a write: the compositor is not reading as fast as keys come.
   void Refused();
   // Milliseconds to leave the target after the last of `keys` typed with the old keymap, before a
-  // new keymap.
+  // new keymap, where it cannot be asked whether it has read them.
   int QuietBeforeKeymapMs(std::size_t keys) const;
   // Milliseconds between a new keymap's answer and its first key.
   int QuietAfterKeymapMs() const;

@@ -92,6 +92,8 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
       keys_on_keymap_ = 0;
       co_yield AwaitAnswer(sent, run);
       if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
+      // Needed besides the ping before it: Xwayland itself garbles keys that come while it takes
+      // the new keymap.
       if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
         co_yield quiet_ms;
       }
@@ -136,7 +138,8 @@ TypingSteps WaylandKeySender::Commit(std::span<const char32_t> keys_before,
   if (committed && !run.closing) co_yield kPauseAfterCommitMs;
 }
 
-// The ping tells when an X11 window has read its keys; a window that cannot be asked gets a quiet
+// The ping tells when an X11 window has read its keys, which a fixed quiet cannot (Chromium under
+// Xwayland read keys with the next keymap after it); a window that cannot be asked gets the quiet
 // long enough for an X11 one instead.
 TypingSteps WaylandKeySender::AwaitCatchUp(TypingRun& run, bool& answering) {
   if (keys_on_keymap_ == 0) co_return;

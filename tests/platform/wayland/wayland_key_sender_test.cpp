@@ -543,6 +543,35 @@ TEST_F(CatchingUpSenderTest, AWindowThatCannotBeAskedIsNotWaitedFor) {
   EXPECT_LT(keymaps[0].first - keymaps[0].second, 100);
 }
 
+TEST_F(CatchingUpSenderTest, AnX11WindowThatAnswersIsWaitedForInsteadOfTheFixedQuietBeforeAKeymap) {
+  struct Case {
+    bool askable;
+    std::int64_t fewest_ms;  // from the last key to the next keymap
+    std::int64_t most_ms;
+  };
+  for (const Case test : {Case{true, 1 + 2, 10}, Case{false, 1 + 2 + 150, 1000}}) {
+    auto keyboard = std::make_unique<RecordingKeyboard>(clock_);
+    RecordingKeyboard& recorded = *keyboard;
+    auto catch_up = std::make_unique<FakeCatchUp>(clock_);
+    catch_up->askable = test.askable;
+    catch_up->answer_after_ms = 0;
+    WaylandKeySender sender(std::move(keyboard), std::make_unique<FakeFocus>(true), clock_, boxes_,
+                            nullptr, std::move(catch_up));
+    sender.Send(std::string(1000, 'a') + ManyDistinctCharacters(kKeysPerKeymap));
+    while (sender.Typing() && clock_.RunNextTick()) {
+    }
+    std::int64_t last_key_at = -1;
+    std::vector<std::int64_t> gaps;
+    for (const RecordingKeyboard::Sent& sent : recorded.sent) {
+      if (sent.key != 0) last_key_at = sent.at_ms;
+      if (sent.key == 0 && last_key_at >= 0) gaps.push_back(sent.at_ms - last_key_at);
+    }
+    ASSERT_EQ(gaps.size(), 1u) << test.askable;
+    EXPECT_GE(gaps[0], test.fewest_ms) << test.askable;
+    EXPECT_LE(gaps[0], test.most_ms) << test.askable;
+  }
+}
+
 TEST_F(CatchingUpSenderTest, AWindowThatStopsAnsweringEndsTheMessageWithoutItsEnterAndSaysSo) {
   catch_up_->answer_after_ms = 1'000'000;
   std::string many;  // more distinct characters than a keymap holds: U+4E00 and on, in UTF-8
