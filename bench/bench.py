@@ -288,19 +288,82 @@ def type_corpus_under_sway(build: Path, command: list[str], lines: list[str],
                      sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
 
 
+WAYLAND_RUNS = 3
+CHROMIUM_TITLE = "parleon-chromium-target"
+
+
+def open_wayland_target(session: SwaySession, target: str) -> None:
+    """Starts the target under the session's sway, focused and recording."""
+    if target == "foot":
+        session.open_terminal()
+    elif target == "GTK 4":
+        session.open_target([SYSTEM_PYTHON, str(HERE / "gtk4_line_recorder.py"),
+                             str(session.lines_file)])
+    else:  # Chromium, as its end-to-end test runs it
+        session.spawn([sys.executable, str(HERE / "chromium_line_recorder.py"),
+                       str(session.lines_file), "--ozone-platform=wayland"])
+        wait_until(lambda: any(window.get("name") == CHROMIUM_TITLE
+                               for window in session.windows()), 60, "Chromium's window")
+        session.swaymsg(f'[title="{CHROMIUM_TITLE}"]', "focus")
+        wait_until(session.lines_file.exists, 60, "Chromium's text box")
+        time.sleep(1)  # Chromium takes keys a moment after its box has the focus
+
+
+def type_into_wayland_target(build: Path, target: str, command: list[str], lines: list[str],
+                             text: bytes = b"") -> TypingRun:
+    """The lines typed into the target under a headless sway of their own: from the command's
+    start to the arrival of the last line."""
+    with SwaySession(str(build / "tests" / "e2e" / "parleon_seat_keyboard")) as session:
+        open_wayland_target(session, target)
+        start = now_ms()
+        session.run(command, input=text, timeout=300)
+        with contextlib.suppress(TimeoutError):
+            session.wait_lines(len(lines), timeout_s=60)
+        typed = settle(session)
+    elapsed_s = (typed[-1][0] - start) / 1000.0 if typed else math.inf
+    return TypingRun(exact_lines(lines, [line for _, line in typed]),
+                     sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
+
+
+def spread_text(runs: list[TypingRun], lines: list[str]) -> str:
+    """Chars/s as min / median / max of the runs, and the lines exact in the worst run."""
+    rates = sorted(run.chars_per_s for run in runs)
+    worst = min(run.exact_lines for run in runs)
+    return (f"{rates[0]:.0f} / {statistics.median(rates):.0f} / {rates[-1]:.0f} "
+            f"({worst}/{len(lines)} exact)")
+
+
 def bench_wayland(build: Path, folder: Path) -> list[Row]:
-    lines = corpus()
-    sender = build / "tests" / "e2e" / "parleon_wayland_send_keys"
-    parleon = type_corpus_under_sway(
-        build, [str(sender), *map(str, write_message_files(folder, lines))], lines)
-    wtype = type_corpus_under_sway(build, ["wtype", "-"], lines,
-                                   "".join(line + "\n" for line in lines).encode("utf-8"))
-    return [
-        Row("wayland: lines exact into foot, vs wtype", exact_text(parleon, lines),
-            exact_text(wtype, lines), "-", "100 %", verdict(parleon.exact_lines == len(lines))),
-        Row("wayland: chars/s whole corpus, vs wtype", f"{parleon.chars_per_s:.0f}",
-            f"{wtype.chars_per_s:.0f}", ratio_text(parleon.chars_per_s / wtype.chars_per_s)),
-    ]
+    rows = []
+    for target in ("foot", "GTK 4", "Chromium"):
+        lines = corpus()
+        if target == "Chromium":  # it folds characters beyond the Basic Multilingual Plane
+            lines = [line for line in lines if all(ord(c) <= 0xFFFF for c in line)]
+        files = [str(path) for path in write_message_files(folder, lines)]
+        commands = {
+            "Parleon": ([str(build / "tests" / "e2e" / "parleon_wayland_send_keys"), *files], b""),
+            "the bare client": ([str(build / "bench" / "parleon_bench_wayland_bare_client"),
+                                 *files], b""),
+            "wtype": (["wtype", "-"], "".join(line + "\n" for line in lines).encode("utf-8")),
+        }
+        runs: dict[str, list[TypingRun]] = {name: [] for name in commands}
+        for _ in range(WAYLAND_RUNS):  # alternated, so that a slow spell hits each alike
+            for name, (command, text) in commands.items():
+                runs[name].append(type_into_wayland_target(build, target, command, lines, text))
+        parleon = runs["Parleon"]
+        exact = all(run.exact_lines == len(lines) for run in parleon)
+        slowest = min(run.chars_per_s for run in parleon)
+        goal, met = ("100 %", verdict(exact))
+        if target == "foot":
+            goal, met = ">= 10000, 100 %", verdict(exact and slowest >= 10000)
+        for name in ("the bare client", "wtype"):
+            median = statistics.median(run.chars_per_s for run in parleon)
+            other = statistics.median(run.chars_per_s for run in runs[name])
+            rows.append(Row(f"wayland: chars/s whole corpus into {target}, min / median / max of "
+                            f"{WAYLAND_RUNS}, vs {name}", spread_text(parleon, lines),
+                            spread_text(runs[name], lines), ratio_text(median / other), goal,
+                            met))
+    return rows
 
 
 # ---------------------------------------------------------------------------------------------

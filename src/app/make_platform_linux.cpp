@@ -17,6 +17,7 @@
 #include "platform/wayland/portal_keyboard.h"
 #include "platform/wayland/portal_or_xtest_key_sender.h"
 #include "platform/wayland/seat_keymap.h"
+#include "platform/wayland/sway_front_window.h"
 #include "platform/wayland/sway_key_state.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_key_sender.h"
@@ -109,8 +110,8 @@ std::unique_ptr<KeySender> PortalTyping(Platform& platform, uint version, Typing
 std::unique_ptr<KeySender> WaylandTyping(Platform& platform, Typing& typing) {
   if (std::unique_ptr<wayland::VirtualKeyboard> keyboard = wayland::VirtualKeyboard::Open()) {
     return std::make_unique<wayland::WaylandKeySender>(
-        std::move(keyboard), *platform.timers, *platform.boxes, wayland::InputMethod::Open(),
-        x11::FocusCatchUp::Open());
+        std::move(keyboard), wayland::SwayFrontWindow::ForSession(), *platform.timers,
+        *platform.boxes, wayland::InputMethod::Open(), x11::FocusCatchUp::Open());
   }
   if (const uint version = wayland::PortalKeyboard::OfferedVersion()) {
     return PortalTyping(platform, version, typing);

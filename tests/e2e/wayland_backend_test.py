@@ -1,5 +1,5 @@
-"""The Wayland key sender against a headless sway and real targets: foot, a GTK 3 entry, and
-xterm under sway's Xwayland.
+"""The Wayland key sender against a headless sway and real targets: foot, a GTK 3 entry, a GTK 4
+entry, and xterm under sway's Xwayland.
 
 PARLEON_WAYLAND_SEND_KEYS types files through the key sender and ends once all is typed.
 """
@@ -7,12 +7,17 @@ PARLEON_WAYLAND_SEND_KEYS types files through the key sender and ends once all i
 from __future__ import annotations
 
 import os
+import signal
+import subprocess
+import time
 import unittest
 
-from sway_session import SwaySession
-from corpus import CORPUS, CORPUS_LINES, long_line
+from recording_session import HERE
+from sway_session import SYSTEM_PYTHON, SwaySession
+from corpus import CORPUS, CORPUS_LINES, corpus, long_line
 
 SEND_KEYS = os.environ.get("PARLEON_WAYLAND_SEND_KEYS", "")
+GTK4_RECORDER = HERE / "gtk4_line_recorder.py"
 
 COMBINING_AND_SCRIPTS = ("e\u0301 a\u0308\u0323 👩‍💻 🇩🇪 👍🏿 Ελληνικά Русский עברית العربية "
                          "हिन्दी ไทย 한국어 ქართული 𝄞 \U0010FFFD")
@@ -29,7 +34,7 @@ class SenderCase(unittest.TestCase):
         self.open_target()
 
     def open_target(self) -> None:
-        self.session.open_terminal()
+        self.target = self.session.open_terminal()
 
     def send(self, *messages: str) -> list[str]:
         """Types each message through one sender; returns what the driver printed."""
@@ -52,6 +57,12 @@ class SenderCase(unittest.TestCase):
                          [])
         self.expect_lines(CORPUS_LINES + [COMBINING_AND_SCRIPTS, line])
 
+    def test_the_benchmark_corpus_message_by_message(self) -> None:
+        # Many short messages, each on keymaps of its own, as fast as the sender goes.
+        lines = corpus()
+        self.assertEqual(self.send(*(line + "{ENTER}" for line in lines)), [])
+        self.expect_lines(lines)
+
 
 class FootTest(SenderCase):
     def test_held_shift_and_caps_lock_do_not_change_the_text(self) -> None:
@@ -62,6 +73,20 @@ class FootTest(SenderCase):
             keyboard.tap("a")  # the user's own keyboard still has its Shift and Caps Lock
         keyboard.tap("a", "Caps_Lock", "a", "Return")
         self.expect_lines(["aBc é 1! z", "second", "aAa"])
+
+    def test_a_window_that_stops_reading_for_a_while_gets_every_key_and_stays_connected(
+            self) -> None:
+        # The compositor drops a client whose socket overflows: the keys wait for the window.
+        line = ("The quick brown fox jumps over the lazy dog, 0123456789! " * 400)[:20000]
+        path = self.session.folder / "long.txt"
+        path.write_text(line + "{ENTER}", encoding="utf-8")
+        sender = self.session.spawn([self.send_keys, str(path)], stdout=subprocess.PIPE, text=True)
+        time.sleep(0.1)
+        os.kill(self.target, signal.SIGSTOP)
+        time.sleep(1.5)
+        os.kill(self.target, signal.SIGCONT)
+        self.assertEqual(sender.communicate(timeout=60)[0], "")
+        self.expect_lines([line])
 
     def test_a_message_of_more_characters_than_a_keymap_holds(self) -> None:
         line = "".join(chr(0x4E00 + i) for i in range(600)) + "ab"
@@ -79,6 +104,11 @@ class GtkTest(SenderCase):
         line = "".join(chr(0x4E00 + i) for i in range(300))
         self.assertEqual(self.send("{ENTER}", "x{ENTER}{ENTER}", line + "{ENTER}"), [])
         self.expect_lines(["", "x", "", line])
+
+
+class Gtk4Test(SenderCase):
+    def open_target(self) -> None:
+        self.session.open_target([SYSTEM_PYTHON, str(GTK4_RECORDER), str(self.session.lines_file)])
 
 
 class XwaylandTest(SenderCase):

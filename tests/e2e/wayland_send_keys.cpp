@@ -13,6 +13,7 @@
 
 #include "fakes/fakes.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/wayland/sway_front_window.h"
 #include "platform/wayland/wayland_key_sender.h"
 #include "platform/x11/focus_catch_up.h"
 
@@ -39,9 +40,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   parleon::QtTimerFactory timers;
-  parleon::wayland::WaylandKeySender sender(std::move(keyboard), timers, boxes,
-                                            parleon::wayland::InputMethod::Open(),
-                                            parleon::x11::FocusCatchUp::Open());
+  parleon::wayland::WaylandKeySender sender(
+      std::move(keyboard), parleon::wayland::SwayFrontWindow::ForSession(), timers, boxes,
+      parleon::wayland::InputMethod::Open(), parleon::x11::FocusCatchUp::Open());
   for (int i = 1; i < argc; ++i) sender.Send(ReadFile(argv[i]));
   sender.SetIdleHandler([] { QCoreApplication::quit(); });
   return QCoreApplication::exec();

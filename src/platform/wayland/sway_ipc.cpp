@@ -48,7 +48,7 @@ bool IsWindowNode(const QJsonObject& node) {
 WindowNews FocusOn(const QJsonObject& node) {
   if (!IsWindowNode(node)) return {WindowNews::Kind::kFocus, std::nullopt, 0};
   return {WindowNews::Kind::kFocus, static_cast<WindowId>(node["id"].toInteger()),
-          node["pid"].toInteger()};
+          node["pid"].toInteger(), node["shell"].toString() == "xwayland"};
 }
 
 // The focused node of the tree below node, depth first; nullopt when none is focused.

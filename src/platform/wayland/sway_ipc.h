@@ -83,12 +83,14 @@ enum class IpcEvent { kF12Press, kF12Release, kReload, kShutdown };
 std::optional<IpcEvent> ReadIpcEvent(const IpcMessage& message);
 
 // What a message tells of the windows: which one took the keyboard focus (no id: none, as on an
-// empty workspace), with the process it belongs to, or which one closed.
+// empty workspace), with the process it belongs to and whether it is an X11 one under Xwayland,
+// or which one closed.
 struct WindowNews {
   enum class Kind { kFocus, kClose };
   Kind kind = Kind::kFocus;
   std::optional<WindowId> window;
   std::int64_t pid = 0;
+  bool x11 = false;
   bool operator==(const WindowNews&) const = default;
 };
 // From a window event (focus, close), a workspace event (the focus on an empty workspace) or the

@@ -57,6 +57,7 @@ std::unique_ptr<VirtualKeyboard> VirtualKeyboard::Open() {
 
 VirtualKeyboard::~VirtualKeyboard() {
   if (display_ == nullptr) return;
+  if (answer_ != nullptr) wl_callback_destroy(answer_);
   if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
   if (manager_ != nullptr) zwp_virtual_keyboard_manager_v1_destroy(manager_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
@@ -75,6 +76,7 @@ bool VirtualKeyboard::UploadKeymap(const std::string& xkb_text) {
     zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                    static_cast<std::uint32_t>(size));
     zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
+    given_ = true;
   }
   close(fd);
   return written;
@@ -85,12 +87,37 @@ bool VirtualKeyboard::Tap(std::uint32_t key) {
   const std::uint32_t time = NowMs();
   zwp_virtual_keyboard_v1_key(keyboard_, time, key, WL_KEYBOARD_KEY_STATE_PRESSED);
   zwp_virtual_keyboard_v1_key(keyboard_, time, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+  given_ = true;
   return true;
 }
 
 bool VirtualKeyboard::Flush() {
   if (!Connected()) return false;
-  // Read what the compositor sent (nothing but errors and new globals matter), without waiting.
+  if (given_) {
+    // The answer to the newest request covers every one before it.
+    static constexpr wl_callback_listener kAnswerListener = {&VirtualKeyboard::OnAnswer};
+    if (answer_ != nullptr) wl_callback_destroy(answer_);
+    answer_ = wl_display_sync(display_);
+    wl_callback_add_listener(answer_, &kAnswerListener, this);
+    asked_at_ = std::chrono::steady_clock::now();
+    answer_ms_.reset();
+    given_ = false;
+  }
+  ReadEvents();
+  // A full socket (EAGAIN) empties as the compositor reads it.
+  const bool flushed = wl_display_flush(display_) >= 0;
+  unsent_ = !flushed && errno == EAGAIN;
+  return (flushed || unsent_) && Connected();
+}
+
+std::optional<double> VirtualKeyboard::AnswerMs() {
+  if (!Connected()) return std::nullopt;
+  ReadEvents();
+  return answer_ms_;
+}
+
+// Reads what the compositor sent (answers, errors and new globals), without waiting.
+void VirtualKeyboard::ReadEvents() {
   if (wl_display_prepare_read(display_) == 0) {
     pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
     if (poll(&fd, 1, 0) > 0) {
@@ -100,10 +127,15 @@ bool VirtualKeyboard::Flush() {
     }
   }
   wl_display_dispatch_pending(display_);
-  // A full socket (EAGAIN) empties as the compositor reads it.
-  const bool flushed = wl_display_flush(display_) >= 0;
-  unsent_ = !flushed && errno == EAGAIN;
-  return (flushed || unsent_) && Connected();
+}
+
+void VirtualKeyboard::OnAnswer(void* data, wl_callback* callback, std::uint32_t) {
+  auto* keyboard = static_cast<VirtualKeyboard*>(data);
+  wl_callback_destroy(callback);
+  keyboard->answer_ = nullptr;
+  keyboard->answer_ms_ = std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - keyboard->asked_at_)
+                             .count();
 }
 
 bool VirtualKeyboard::Connected() const { return wl_display_get_error(display_) == 0; }

@@ -1,8 +1,10 @@
 #include "platform/wayland/wayland_key_sender.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/wayland/committed_text.h"
@@ -15,17 +17,22 @@ namespace {
 constexpr std::string_view kConnectionLostText =
     "Typing stopped: the connection to the Wayland compositor was lost.";
 
-// Quiet after a keymap before its first key: an X11 target under Xwayland garbles keys that
-// come within a few milliseconds of its keymap.
-constexpr int kQuietAfterKeymapMs = 20;
-// Keys sent in one go, and the pause after them: about 2,000 characters a second. Sent without
-// pauses, thousands of keys fill the target's socket while it is busy, and the compositor drops it.
-constexpr std::size_t kKeysPerStep = 8;
-constexpr int kPauseBetweenStepsMs = 4;
+constexpr std::string_view kTargetStuckText =
+    "Typing stopped: the window with the focus has stopped taking keys.";
+
+// How often an awaited answer is looked for, and how long a compositor may take to give it.
+constexpr int kAnswerPollMs = 1;
+constexpr int kAnswerDeadlineMs = 2000;
+// How long the kind of the focused window may take to come, after the keymap's answer.
+constexpr int kFocusDeadlineMs = 20;
+// How long a target that has stopped reading its keys is waited for.
+constexpr int kTargetDeadlineMs = 10000;
 // While the compositor has not read all we sent.
 constexpr int kUnsentRetryMs = 1;
 // How often the input method is looked at while the text box is not ready for committed text.
 constexpr int kInputMethodPollMs = 5;
+// The text box's turn to take committed text before the keys after it.
+constexpr int kPauseAfterCommitMs = 4;
 // How long the focused window may take to catch up before a new keymap, and how often it is
 // looked at.
 constexpr int kCatchUpWaitMs = 5000;
@@ -47,11 +54,13 @@ struct ReleaseAtEnd {
 
 }  // namespace
 
-WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard, TimerFactory& timers,
+WaylandKeySender::WaylandKeySender(std::unique_ptr<KeymapKeyboard> keyboard,
+                                   std::unique_ptr<FrontWindow> focus, TimerFactory& timers,
                                    Boxes& boxes, std::unique_ptr<TextCommitter> committer,
                                    std::unique_ptr<TargetCatchUp> catch_up)
     : SteppedKeySender(timers, boxes),
       keyboard_(std::move(keyboard)),
+      focus_(std::move(focus)),
       committer_(std::move(committer)),
       catch_up_(std::move(catch_up)) {}
 
@@ -64,8 +73,11 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
       committer_ ? SplitCommittedText(all_keys) : std::vector<TypedPiece>{{all_keys, false}};
   bool sent = !lost_;
   bool answering = true;  // the focused window, where it is asked before a keymap
+  bool stuck = false;     // the focused window stopped reading its keys
+  const bool asked = focus_ != nullptr && focus_->Ask();
+  bool focus_awaited = false;
   for (std::size_t index = 0; index < pieces.size(); ++index) {
-    if (!sent || run.stopped || !answering) break;
+    if (!sent || run.stopped || !answering || stuck) break;
     if (pieces[index].committed) {
       bool committed = false;
       co_yield Commit(KeysJustBefore(pieces, index), pieces[index].keys, run, sent, committed);
@@ -73,28 +85,38 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
       TypeRestAsKeys(pieces, index);  // this target takes no committed text
     }
     for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys)) {
-      if (!sent || run.stopped) break;
+      if (!sent || run.stopped || stuck) break;
       co_yield AwaitCatchUp(run, answering);
       if (!answering || run.stopped) break;
       sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
-      if (sent && !run.closing) co_yield kQuietAfterKeymapMs;
-      for (std::size_t from = 0; sent && !run.stopped && from < stretch.keys.size();
-           from += kKeysPerStep) {
-        const std::size_t to = std::min(stretch.keys.size(), from + kKeysPerStep);
-        for (std::size_t at = from; at < to; ++at) keyboard_->Tap(stretch.keys[at]);
-        typed_since_keymap_ = true;
+      keys_on_keymap_ = 0;
+      co_yield AwaitAnswer(sent, run);
+      if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
+      // Needed besides the ping before it: Xwayland itself garbles keys that come while it takes
+      // the new keymap.
+      if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
+        co_yield quiet_ms;
+      }
+      std::size_t typed = 0;
+      while (sent && !run.stopped && typed < stretch.keys.size()) {
+        co_yield AwaitTarget(stuck, run);
+        if (stuck || run.stopped) break;
+        const std::size_t to = std::min(stretch.keys.size(), typed + pace_.BatchKeys());
+        for (; typed < to; ++typed) keyboard_->Tap(stretch.keys[typed]);
+        keys_on_keymap_ = typed;
         sent = keyboard_->Flush();
-        if (sent && !run.closing) co_yield kPauseBetweenStepsMs;
+        co_yield AwaitAnswer(sent, run);
       }
     }
-  }
-  while (sent && keyboard_->Unsent() && !run.closing) {
-    co_yield kUnsentRetryMs;
-    sent = keyboard_->Flush();
   }
   if (!sent) {
     lost_ = true;
     run.failures.push_back(kConnectionLostText);
+  }
+  if (stuck) {
+    run.failures.push_back(kTargetStuckText);
+  } else {
+    run.settled.push_back(kTargetStuckText);
   }
 }
 
@@ -113,12 +135,21 @@ TypingSteps WaylandKeySender::Commit(std::span<const char32_t> keys_before,
     co_yield kInputMethodPollMs;
   }
   committed = sent && !run.stopped && step == CommitStep::kCommit && committer_->Commit(characters);
-  if (committed && !run.closing) co_yield kPauseBetweenStepsMs;
+  if (committed && !run.closing) co_yield kPauseAfterCommitMs;
 }
 
+// The ping tells when an X11 window has read its keys, which a fixed quiet cannot (Chromium under
+// Xwayland read keys with the next keymap after it); a window that cannot be asked gets the quiet
+// long enough for an X11 one instead.
 TypingSteps WaylandKeySender::AwaitCatchUp(TypingRun& run, bool& answering) {
-  const bool asked = typed_since_keymap_ && catch_up_ && catch_up_->Ask();
-  bool caught_up = !asked;
+  if (keys_on_keymap_ == 0) co_return;
+  const bool asked = catch_up_ && catch_up_->Ask();
+  if (!asked) {
+    const int quiet_ms = pace_.QuietBeforeKeymapMs(keys_on_keymap_);
+    if (quiet_ms > 0 && !run.closing) co_yield quiet_ms;
+    co_return;
+  }
+  bool caught_up = false;
   for (int waited = 0; !caught_up && !run.stopped && !run.closing && waited < kCatchUpWaitMs;
        waited += kCatchUpPollMs) {
     co_yield kCatchUpPollMs;
@@ -126,8 +157,43 @@ TypingSteps WaylandKeySender::AwaitCatchUp(TypingRun& run, bool& answering) {
   }
   answering = caught_up || run.stopped || run.closing;
   if (!answering) run.failures.push_back(kTargetStoppedAnsweringText);
-  if (asked && caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
-  if (caught_up) typed_since_keymap_ = false;  // a stop leaves them for the next keymap to wait on
+  if (caught_up) run.settled.push_back(kTargetStoppedAnsweringText);
+}
+
+TypingSteps WaylandKeySender::AwaitTarget(bool& stuck, const TypingRun& run) {
+  for (int waited_ms = 0; focus_ != nullptr && !run.stopped && !run.closing &&
+                          KeyPace::TargetBehind(focus_->UnreadBytes());
+       waited_ms += kAnswerPollMs) {
+    if (waited_ms >= kTargetDeadlineMs) {
+      stuck = true;
+      co_return;
+    }
+    co_yield kAnswerPollMs;
+  }
+}
+
+TypingSteps WaylandKeySender::AwaitFocus(bool asked, const TypingRun& run) {
+  std::optional<bool> x11 = asked ? focus_->IsX11() : std::nullopt;
+  for (int waited_ms = 0; asked && !x11 && waited_ms < kFocusDeadlineMs && !run.closing;
+       waited_ms += kAnswerPollMs) {
+    co_yield kAnswerPollMs;
+    x11 = focus_->IsX11();
+  }
+  pace_.SetX11Target(x11.value_or(true));
+}
+
+// Waits at least once, so that no two batches go out in one step.
+TypingSteps WaylandKeySender::AwaitAnswer(bool& sent, const TypingRun& run) {
+  bool refused = keyboard_->Unsent();
+  std::optional<double> answer_ms;
+  for (int waited_ms = 0; sent && !run.closing; waited_ms += kAnswerPollMs) {
+    co_yield kAnswerPollMs;
+    if ((answer_ms = keyboard_->AnswerMs())) break;
+    sent = waited_ms < kAnswerDeadlineMs && keyboard_->Flush();  // what the socket did not take
+    refused = refused || keyboard_->Unsent();
+  }
+  if (refused) pace_.Refused();
+  if (answer_ms) pace_.Answered(*answer_ms);
 }
 
 }  // namespace parleon::wayland

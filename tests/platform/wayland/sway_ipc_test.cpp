@@ -166,6 +166,27 @@ TEST(ReadWindowNewsTest, TellsWhereTheFocusGoesAndWhichWindowCloses) {
       {kIpcGetTree, tree, WindowNews{Kind::kFocus, 9, 42}},
       {kIpcGetTree, empty_tree, WindowNews{Kind::kFocus, std::nullopt, 0}},
       {kIpcGetTree, R"({"id":1,"type":"root","nodes":[]})", std::nullopt},
+      // The focused window's shell tells an X11 window from a native one.
+      {kIpcGetTree,
+       R"({"type":"root","nodes":[{"type":"output","nodes":[{"type":"workspace","nodes":[)"
+       R"({"id":6,"type":"con","shell":"xdg_shell","focused":false},)"
+       R"({"id":7,"type":"con","shell":"xwayland","pid":7,"focused":true}]}]}]})",
+       WindowNews{Kind::kFocus, 7, 7, true}},
+      {kIpcGetTree,
+       R"({"nodes":[{"nodes":[{"id":2,"type":"con","shell":"xwayland"},)"
+       R"({"id":3,"type":"con","shell":"xdg_shell","pid":9,"focused":true}]}]})",
+       WindowNews{Kind::kFocus, 3, 9, false}},
+      {kIpcGetTree,
+       R"({"nodes":[{"nodes":[],"floating_nodes":[)"
+       R"({"id":4,"type":"floating_con","shell":"xwayland","focused":true}]}]})",
+       WindowNews{Kind::kFocus, 4, 0, true}},
+      {kIpcGetTree, R"({"nodes":[{"id":2,"type":"con","shell":"xwayland","pid":3}]})",
+       std::nullopt},
+      {kIpcGetTree, "not json", std::nullopt},
+      {kIpcGetTree, "[1, 2]", std::nullopt},
+      {kIpcWindowEvent,
+       R"({"change":"focus","container":{"id":8,"type":"con","shell":"xwayland","pid":41}})",
+       WindowNews{Kind::kFocus, 8, 41, true}},
       {kIpcRunCommand, R"({"change":"focus","container":{"id":8,"type":"con"}})", std::nullopt},
   };
   for (const auto& c : cases) {
