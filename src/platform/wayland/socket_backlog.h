@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/x11/unix_sockets.h"
+#include "platform/kernel/unix_sockets.h"
 
 namespace parleon::wayland {
 
@@ -25,7 +25,7 @@ class SocketBacklog {
   static constexpr std::size_t kMostSockets = 64;
 
  private:
-  x11::UnixSockets sockets_;
+  kernel::UnixSockets sockets_;
   std::vector<std::uint32_t> inodes_;
 };
 

@@ -12,6 +12,10 @@
 namespace parleon::x11 {
 namespace {
 
+using kernel::SocketInodeOfFd;
+using kernel::SocketInodesOf;
+using kernel::UnixSocketState;
+
 // The major opcode of the X-Resource extension, which tells a client's process; nullopt when
 // the server lacks it.
 std::optional<int> ResourceOpcode(Display* display) {

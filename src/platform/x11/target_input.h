@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/unix_sockets.h"
 #include "platform/x11/process_wait.h"
-#include "platform/x11/unix_sockets.h"
 
 // Includes Xlib: for .cpp files of this folder only.
 namespace parleon::x11 {
@@ -42,7 +42,7 @@ class TargetInput {
 
   Display* display_;
   std::optional<int> resource_opcode_;  // of the X-Resource extension
-  UnixSockets sockets_;
+  kernel::UnixSockets sockets_;
   Window focus_ = None;                 // when last watched
   std::vector<std::uint32_t> watched_;  // the client's ends of its connections
   // A call the client was seen blocked in, not woken since.

@@ -1,4 +1,4 @@
-#include "platform/x11/unix_sockets.h"
+#include "platform/kernel/unix_sockets.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace parleon::x11 {
+namespace parleon::kernel {
 namespace {
 
 // Both ends of a connection, closed at the end of the test.
@@ -75,4 +75,4 @@ TEST(UnixSocketsTest, FindsTheSocketsOfAProcessAndNothingOfOnesGone) {
 }
 
 }  // namespace
-}  // namespace parleon::x11
+}  // namespace parleon::kernel

@@ -1,4 +1,4 @@
-#include "platform/x11/unix_sockets.h"
+#include "platform/kernel/unix_sockets.h"
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace parleon::x11 {
+namespace parleon::kernel {
 namespace {
 
 constexpr std::string_view kSocketLinkPrefix = "socket:[";
@@ -107,4 +107,4 @@ std::vector<std::uint32_t> SocketInodesOf(int pid) {
   return inodes;
 }
 
-}  // namespace parleon::x11
+}  // namespace parleon::kernel

@@ -8,7 +8,7 @@
 
 // The kernel's view of local (Unix domain) stream sockets, by inode number: what a process can
 // learn of another process's connection without touching it.
-namespace parleon::x11 {
+namespace parleon::kernel {
 
 struct UnixSocketState {
   std::uint32_t peer = 0;  // the inode of the other end; 0 when unconnected
@@ -42,4 +42,4 @@ std::optional<std::uint32_t> SocketInodeOfFd(int fd);
 // or another user's).
 std::vector<std::uint32_t> SocketInodesOf(int pid);
 
-}  // namespace parleon::x11
+}  // namespace parleon::kernel
