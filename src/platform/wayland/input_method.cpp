@@ -34,12 +34,7 @@ constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 InputMethod::State& StateOf(void* data) { return *static_cast<InputMethod::State*>(data); }
 
-// A newly focused box tells its text (if ever) before the activation's done.
-void OnActivate(void* data, zwp_input_method_v2*) {
-  InputMethod::State& state = StateOf(data);
-  state.pending_active = true;
-  state.tells_text = false;
-}
+void OnActivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = true; }
 void OnDeactivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = false; }
 void OnSurroundingText(void* data, zwp_input_method_v2*, const char* text, std::uint32_t cursor,
                        std::uint32_t) {
@@ -53,10 +48,7 @@ void OnDone(void* data, zwp_input_method_v2*) {
   InputMethod::State& state = StateOf(data);
   state.active = state.pending_active;
   ++state.done_count;
-  if (state.pending_surrounding) {
-    state.before_cursor = std::move(state.pending_before_cursor);
-    state.tells_text = true;
-  }
+  if (state.pending_surrounding) state.before_cursor = std::move(state.pending_before_cursor);
   state.pending_surrounding = false;
 }
 void OnUnavailable(void* data, zwp_input_method_v2*) { StateOf(data).unavailable = true; }
@@ -105,8 +97,7 @@ Readiness InputMethod::Ready(std::span<const char32_t> typed) {
   ReadEvents(0);
   if (state_.unavailable || wl_display_get_error(display_) != 0) return Readiness::kRefused;
   if (!state_.active) return Readiness::kWaiting;
-  // A box that never tells its text (foot) cannot show it is behind; waiting would only cost time.
-  return state_.tells_text ? ReadinessOf(state_.before_cursor, typed) : Readiness::kReady;
+  return ReadinessOf(state_.before_cursor, typed);
 }
 
 bool InputMethod::Commit(std::span<const char32_t> characters) {

@@ -57,7 +57,6 @@ class InputMethod : public TextCommitter {
     std::string pending_before_cursor;
     bool pending_surrounding = false;
     std::string before_cursor;  // the focused box's text before its cursor, as it last told
-    bool tells_text = false;    // the focused box has told its text since it was activated
   };
 
  private:
