@@ -17,9 +17,8 @@ import time
 from pathlib import Path
 from typing import Callable
 
-from recording_session import POLL_S, RecordingSession, wait_until
+from recording_session import POLL_S, SYSTEM_PYTHON, RecordingSession, wait_until
 
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 PORTAL_KEYBOARD = Path(__file__).resolve().parent / "portal_keyboard.py"
 KEY_CODES = {"F12": 88, "F9": 67, "Control_L": 29, "o": 24, "Return": 28}  # evdev key codes
 

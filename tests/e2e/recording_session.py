@@ -21,6 +21,7 @@ RECORDER = HERE / "line_recorder.py"
 
 # A key held this long is seen by the program's 100 ms hotkey poll, with room to spare.
 POLL_S = 0.3
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 
 
 def wait_until(done: Callable[[], bool], timeout_s: float, what: str) -> None:

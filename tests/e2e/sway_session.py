@@ -20,11 +20,10 @@ import tempfile
 from pathlib import Path
 from typing import Iterator
 
-from recording_session import HERE, POLL_S, RecordingSession, wait_until
+from recording_session import HERE, POLL_S, SYSTEM_PYTHON, RecordingSession, wait_until
 
 SEAT_KEYBOARD = os.environ.get("PARLEON_SEAT_KEYBOARD", "")
 GTK_RECORDER = HERE / "gtk_line_recorder.py"
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 
 CONFIG = """\
 # No bar and no wallpaper: nothing runs beside the test's own clients.

@@ -14,11 +14,10 @@ import time
 from pathlib import Path
 from typing import Callable
 
-from recording_session import POLL_S, RecordingSession, wait_until  # noqa: F401 (shared names)
+from recording_session import (  # noqa: F401 (shared names)
+    HERE, POLL_S, SYSTEM_PYTHON, RecordingSession, wait_until)
 
-HERE = Path(__file__).resolve().parent
 GTK_RECORDER = HERE / "gtk_line_recorder.py"
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi is installed for
 # What xterm sends for F12, which the tests press while the terminal has the focus.
 F12_SEQUENCE = b"\x1b[24~"
 # Reports F12 through the program's X11 key state, one answer a line read.
