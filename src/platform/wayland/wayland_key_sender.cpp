@@ -38,10 +38,15 @@ constexpr int kPauseAfterCommitMs = 4;
 constexpr int kCatchUpWaitMs = 5000;
 constexpr int kCatchUpPollMs = 2;
 
-// The keys typed right before the piece, which its text must not overtake.
-std::span<const char32_t> KeysJustBefore(const std::vector<TypedPiece>& pieces, std::size_t index) {
+// The keys typed right before the piece, which its text must not overtake, and the commit before
+// those keys: a box's text from before that commit may end as the keys do (a space, say), and
+// must not pass for showing them.
+std::vector<char32_t> KeysJustBefore(const std::vector<TypedPiece>& pieces, std::size_t index) {
   if (index == 0 || pieces[index - 1].committed) return {};
-  return pieces[index - 1].keys;
+  std::vector<char32_t> before;
+  if (index >= 2) before = pieces[index - 2].keys;
+  before.insert(before.end(), pieces[index - 1].keys.begin(), pieces[index - 1].keys.end());
+  return before;
 }
 
 // Gives the input method up when a message ends, typed, stopped or cut short.
@@ -80,7 +85,8 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     if (!sent || run.stopped || !answering || stuck) break;
     if (pieces[index].committed) {
       bool committed = false;
-      co_yield Commit(KeysJustBefore(pieces, index), pieces[index].keys, run, sent, committed);
+      const std::vector<char32_t> shown_before = KeysJustBefore(pieces, index);
+      co_yield Commit(shown_before, pieces[index].keys, run, sent, committed);
       if (committed) continue;
       TypeRestAsKeys(pieces, index);  // this target takes no committed text
     }

@@ -420,6 +420,14 @@ TEST_F(CommittingSenderTest, CharactersBeyondTheBasicPlaneAreCommittedAfterTheKe
   EXPECT_EQ(committer_->releases, 1);  // let go at the message's end
 }
 
+TEST_F(CommittingSenderTest, ACommitAfterKeysAfterACommitWaitsForTheBoxToShowBoth) {
+  // U+1D11E, a space, U+10FFFD: the box's text before the first commit ends with a space too.
+  sender_->Send("\xF0\x9D\x84\x9E \xF4\x8F\xBF\xBD");
+  TypeAll();
+  ASSERT_EQ(committer_->commits.size(), 2u);
+  EXPECT_EQ(committer_->typed_before, (std::vector<std::u32string>{U"", U"\U0001D11E "}));
+}
+
 TEST_F(CommittingSenderTest, ATextBoxBehindTheKeysIsGivenALimitedWait) {
   committer_->readiness = Readiness::kBehind;
   sender_->Send(kMixed);
