@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/common/target_catch_up.h"
 #include "platform/x11/keysyms.h"
 #include "platform/x11/x_keyboard_server.h"
 #include "text/key_syntax.h"
@@ -17,9 +18,6 @@ constexpr std::string_view kNoSpareKeycodeText =
     "Some characters could not be typed: the keyboard has no free key to put them on.";
 constexpr std::string_view kRemapFailedText =
     "Some characters could not be typed: the keyboard mapping could not be changed.";
-constexpr std::string_view kStoppedAnsweringText =
-    "Typing stopped: the window typed into stopped answering, so the rest of the message and "
-    "its Enter were not typed.";
 
 // A client reads a changed keymap when it comes to the change's notification (or to the first
 // key after it), so the free keycodes keep their keysyms until the target has come that far. A
@@ -107,8 +105,8 @@ TypingSteps X11KeySender::Type(std::string text, TypingRun& run) {
   server_->PutUserModifiersBack();
   server_->Flush();
   if (const auto failure = server_->Unusable()) failures = {*failure};
-  if (std::ranges::find(failures, kStoppedAnsweringText) == failures.end()) {
-    run.settled.push_back(kStoppedAnsweringText);
+  if (std::ranges::find(failures, kTargetStoppedAnsweringText) == failures.end()) {
+    run.settled.push_back(kTargetStoppedAnsweringText);
   }
   run.failures = std::move(failures);
 }
@@ -149,7 +147,7 @@ TypingSteps X11KeySender::TypeInBatches(const std::vector<char32_t>& keys,
           co_yield WaitForTarget(std::exchange(typed, 0), run, caught_up);
         }
         if (!mapped_.empty() && !caught_up) {
-          failures.push_back(kStoppedAnsweringText);
+          failures.push_back(kTargetStoppedAnsweringText);
           co_return;
         }
         continue;  // the keymap is read again: it may have changed during the wait
