@@ -325,7 +325,7 @@ def type_into_wayland_target(build: Path, target: str, command: list[str], lines
                      sum(len(line) for line in lines) / elapsed_s, math.nan, 0)
 
 
-def spread_text(runs: list[TypingRun], lines: list[str]) -> str:
+def runs_spread_text(runs: list[TypingRun], lines: list[str]) -> str:
     """Chars/s as min / median / max of the runs, and the lines exact in the worst run."""
     rates = sorted(run.chars_per_s for run in runs)
     worst = min(run.exact_lines for run in runs)
@@ -360,8 +360,8 @@ def bench_wayland(build: Path, folder: Path) -> list[Row]:
             median = statistics.median(run.chars_per_s for run in parleon)
             other = statistics.median(run.chars_per_s for run in runs[name])
             rows.append(Row(f"wayland: chars/s whole corpus into {target}, min / median / max of "
-                            f"{WAYLAND_RUNS}, vs {name}", spread_text(parleon, lines),
-                            spread_text(runs[name], lines), ratio_text(median / other), goal,
+                            f"{WAYLAND_RUNS}, vs {name}", runs_spread_text(parleon, lines),
+                            runs_spread_text(runs[name], lines), ratio_text(median / other), goal,
                             met))
     return rows
 
