@@ -65,10 +65,11 @@ std::string Utf8(std::span<const char32_t> characters) {
   return text;
 }
 
-Readiness ReadinessOf(std::string_view before_cursor, std::span<const char32_t> typed) {
-  if (typed.empty() || typed.back() == kEnterPress) return Readiness::kReady;
+Readiness ReadinessOf(std::optional<std::string_view> before_cursor,
+                      std::span<const char32_t> typed) {
+  if (!before_cursor || typed.empty() || typed.back() == kEnterPress) return Readiness::kReady;
   const std::string last = Utf8(typed.last(std::min(typed.size(), kCharactersShown)));
-  return before_cursor.ends_with(last) ? Readiness::kReady : Readiness::kBehind;
+  return before_cursor->ends_with(last) ? Readiness::kReady : Readiness::kBehind;
 }
 
 CommitStep NextCommitStep(Readiness readiness, int waited_ms) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,8 +44,10 @@ enum class Readiness {
 
 // How far a box is that has asked for the input method, from its text before the cursor (UTF-8,
 // as it last told it) and the keys `typed` since the last commit: it has come to them when that
-// text ends with their last four characters.
-Readiness ReadinessOf(std::string_view before_cursor, std::span<const char32_t> typed);
+// text ends with their last four characters. A box that has not told its text since it asked
+// (foot never does) cannot show it is behind, and is taken as ready.
+Readiness ReadinessOf(std::optional<std::string_view> before_cursor,
+                      std::span<const char32_t> typed);
 
 // What the typing of a piece of committed text does next, `waited_ms` after it began waiting:
 // commit, wait a little more, or type the characters as keys.

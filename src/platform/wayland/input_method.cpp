@@ -34,7 +34,10 @@ constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 InputMethod::State& StateOf(void* data) { return *static_cast<InputMethod::State*>(data); }
 
-void OnActivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = true; }
+void OnActivate(void* data, zwp_input_method_v2*) {
+  StateOf(data).pending_active = true;
+  StateOf(data).pending_activated = true;
+}
 void OnDeactivate(void* data, zwp_input_method_v2*) { StateOf(data).pending_active = false; }
 void OnSurroundingText(void* data, zwp_input_method_v2*, const char* text, std::uint32_t cursor,
                        std::uint32_t) {
@@ -48,6 +51,8 @@ void OnDone(void* data, zwp_input_method_v2*) {
   InputMethod::State& state = StateOf(data);
   state.active = state.pending_active;
   ++state.done_count;
+  // What an earlier box told is not this one's.
+  if (std::exchange(state.pending_activated, false)) state.before_cursor.reset();
   if (state.pending_surrounding) state.before_cursor = std::move(state.pending_before_cursor);
   state.pending_surrounding = false;
 }

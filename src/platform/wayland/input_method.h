@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -51,12 +52,14 @@ class InputMethod : public TextCommitter {
   // What the compositor told the input method; public for its listener.
   struct State {
     bool pending_active = false;
+    bool pending_activated = false;  // an activate came: a box (maybe another) asked anew
     bool active = false;
     bool unavailable = false;
     std::uint32_t done_count = 0;
     std::string pending_before_cursor;
     bool pending_surrounding = false;
-    std::string before_cursor;  // the focused box's text before its cursor, as it last told
+    // The focused box's text before its cursor, as it last told; nullopt until it tells.
+    std::optional<std::string> before_cursor;
   };
 
  private:

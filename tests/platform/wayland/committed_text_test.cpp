@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,20 +70,21 @@ TEST(CommittedTextTest, Utf8TakesEveryLength) {
 TEST(CommittedTextTest, ABoxHasComeToTheKeysWhenItsTextBeforeTheCursorEndsWithThem) {
   const std::u32string enter(1, kEnterPress);
   const struct {
-    std::string before_cursor;
+    std::optional<std::string> before_cursor;
     std::u32string typed;
     Readiness readiness;
   } cases[] = {
-      {"", U"", Readiness::kReady},            // nothing typed
-      {"", U"ab" + enter, Readiness::kReady},  // Enter leaves nothing to see
-      {"hello ab", U"ab", Readiness::kReady},  // earlier text before them
-      {"hello a", U"ab", Readiness::kBehind},  // not come to the last one yet
+      {std::nullopt, U"ab", Readiness::kReady},  // a box that never tells its text
+      {"", U"", Readiness::kReady},              // nothing typed
+      {"", U"ab" + enter, Readiness::kReady},    // Enter leaves nothing to see
+      {"hello ab", U"ab", Readiness::kReady},    // earlier text before them
+      {"hello a", U"ab", Readiness::kBehind},    // not come to the last one yet
       {"x\xC3\xA9t\xE2\x82\xAC", U"\u00e9t\u20ac", Readiness::kReady},
       {"xyz: 1234", U"long text 1234", Readiness::kReady},  // the last four are enough
       {"xyz: 1235", U"long text 1234", Readiness::kBehind},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadinessOf(c.before_cursor, c.typed), c.readiness) << c.before_cursor;
+    EXPECT_EQ(ReadinessOf(c.before_cursor, c.typed), c.readiness) << c.before_cursor.value_or("-");
   }
 }
 
