@@ -15,9 +15,10 @@ std::string KeyName(std::uint32_t key) { return "<K" + std::to_string(key) + ">"
 
 }  // namespace
 
-std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
-                                       std::size_t keys_per_keymap) {
+std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys, std::size_t keys_per_keymap,
+                                       std::span<const char32_t> loaded) {
   std::vector<KeymapStretch> stretches;
+  if (!keys.empty() && !loaded.empty()) stretches.push_back({{loaded.begin(), loaded.end()}, {}});
   for (char32_t key : keys) {
     if (stretches.empty()) stretches.emplace_back();
     if (key == kEnterPress) {
@@ -40,6 +41,8 @@ std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
   if (!stretches.empty() && stretches.back().characters.empty()) {
     stretches.back().characters.push_back(U' ');
   }
+  // The loaded keymap had no room for the first key.
+  if (!stretches.empty() && stretches.front().keys.empty()) stretches.erase(stretches.begin());
   return stretches;
 }
 

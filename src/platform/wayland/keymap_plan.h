@@ -41,8 +41,11 @@ struct KeymapStretch {
 // whose distinct characters fit one keymap each, in the order they are typed. A stretch never
 // holds Enter as a character, and it holds at least one character: a keymap of Return alone never
 // lets a GTK 3 target see Enter, so a stretch of Enters only carries a space it never types.
+// The first stretch starts from the characters of the keymap `loaded` (none: no keymap), so the
+// keys between two runs of committed text often go on the keymap the target has.
 std::vector<KeymapStretch> PlanKeymaps(std::span<const char32_t> keys,
-                                       std::size_t keys_per_keymap = kKeysPerKeymap);
+                                       std::size_t keys_per_keymap = kKeysPerKeymap,
+                                       std::span<const char32_t> loaded = {});
 
 // The evdev key code of the index-th character of a keymap (index below kKeysPerKeymap).
 std::uint32_t KeyForCharacter(std::size_t index);

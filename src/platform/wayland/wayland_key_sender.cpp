@@ -31,8 +31,9 @@ constexpr int kTargetDeadlineMs = 10000;
 constexpr int kUnsentRetryMs = 1;
 // How often the input method is looked at while the text box is not ready for committed text.
 constexpr int kInputMethodPollMs = 5;
-// The text box's turn to take committed text before the keys after it.
-constexpr int kPauseAfterCommitMs = 4;
+// A commit is a step of its own, so that a stop comes between two; its round trip has already
+// put the text ahead of the keys after it.
+constexpr int kPauseAfterCommitMs = 1;
 // How long the focused window may take to catch up before a new keymap, and how often it is
 // looked at.
 constexpr int kCatchUpWaitMs = 5000;
@@ -81,6 +82,7 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
   bool stuck = false;     // the focused window stopped reading its keys
   const bool asked = focus_ != nullptr && focus_->Ask();
   bool focus_awaited = false;
+  std::vector<char32_t> loaded;  // the characters of the keymap uploaded last this message
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     if (!sent || run.stopped || !answering || stuck) break;
     if (pieces[index].committed) {
@@ -90,26 +92,29 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
       if (committed) continue;
       TypeRestAsKeys(pieces, index);  // this target takes no committed text
     }
-    for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys)) {
+    for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys, kKeysPerKeymap, loaded)) {
       if (!sent || run.stopped || stuck) break;
-      co_yield AwaitCatchUp(run, answering);
-      if (!answering || run.stopped) break;
-      sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
-      keys_on_keymap_ = 0;
-      co_yield AwaitAnswer(sent, run);
-      if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
-      // Needed besides the ping before it: Xwayland itself garbles keys that come while it takes
-      // the new keymap.
-      if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
-        co_yield quiet_ms;
+      if (stretch.characters != loaded) {
+        co_yield AwaitCatchUp(run, answering);
+        if (!answering || run.stopped) break;
+        sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
+        loaded = stretch.characters;
+        keys_on_keymap_ = 0;
+        co_yield AwaitAnswer(sent, run);
+        if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
+        // Needed besides the ping before it: Xwayland itself garbles keys that come while it
+        // takes the new keymap.
+        if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
+          co_yield quiet_ms;
+        }
       }
       std::size_t typed = 0;
       while (sent && !run.stopped && typed < stretch.keys.size()) {
         co_yield AwaitTarget(stuck, run);
         if (stuck || run.stopped) break;
         const std::size_t to = std::min(stretch.keys.size(), typed + pace_.BatchKeys());
+        keys_on_keymap_ += to - typed;
         for (; typed < to; ++typed) keyboard_->Tap(stretch.keys[typed]);
-        keys_on_keymap_ = typed;
         sent = keyboard_->Flush();
         co_yield AwaitAnswer(sent, run);
       }

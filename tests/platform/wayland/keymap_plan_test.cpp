@@ -59,6 +59,31 @@ TEST(PlanKeymapsTest, MoreDistinctCharactersThanAKeymapHoldsTakeSeveralKeymaps) 
   EXPECT_EQ(full[2].characters, (std::vector<char32_t>{many.back()}));
 }
 
+TEST(PlanKeymapsTest, TheFirstStretchStartsFromTheLoadedKeymap) {
+  const std::vector<char32_t> ab = {U'a', U'b'};
+  const struct {
+    const char* text;
+    std::vector<std::vector<char32_t>> characters;  // of each stretch
+  } cases[] = {
+      {"ba{ENTER}", {ab}},                   // all on it: typed on it
+      {"{ENTER}", {ab}},                     // Enter is on every keymap
+      {"c", {{U'a', U'b', U'c'}}},           // room for more: it grows
+      {"dc", {{U'a', U'b', U'd'}, {U'c'}}},  // full: the next one starts afresh
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<char32_t>> characters;
+    for (const KeymapStretch& stretch : PlanKeymaps(ReadKeySyntax(c.text), 3, ab)) {
+      characters.push_back(stretch.characters);
+    }
+    EXPECT_EQ(characters, c.characters) << c.text;
+  }
+  const std::vector<KeymapStretch> full = PlanKeymaps(ReadKeySyntax("ca"), 2, ab);
+  ASSERT_EQ(full.size(), 1u);  // no room for "c": the loaded keymap is left out
+  EXPECT_EQ(full[0].characters, (std::vector<char32_t>{U'c', U'a'}));
+  EXPECT_EQ(full[0].keys, (Keys{K0, K1}));
+  EXPECT_TRUE(PlanKeymaps(ReadKeySyntax(""), 3, ab).empty());
+}
+
 // Keys whose code a client may act on, whatever character the keymap gives them: Escape,
 // Backspace, Tab, Return, the modifiers, Caps Lock, the function keys, the keypad, navigation,
 // and every code from the media keys up.

@@ -412,12 +412,23 @@ TEST_F(CommittingSenderTest, CharactersBeyondTheBasicPlaneAreCommittedAfterTheKe
   sender_->Send(kMixed);
   TypeAll();
   const std::string a = std::to_string(KeyForCharacter(0));
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"keymap U0061", a, "keymap U0062", a, "28"}));
+  const std::string b = std::to_string(KeyForCharacter(1));
+  // "b" goes on a keymap that keeps "a" where it was.
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"keymap U0061", a, "keymap U0061", b, "28"}));
   ASSERT_EQ(committer_->commits.size(), 1u);
   EXPECT_EQ(committer_->commits[0].text, U"\U0001F600");
   EXPECT_EQ(committer_->commits[0].after_sent, 2u);
   EXPECT_EQ(committer_->typed_before, std::vector<std::u32string>{U"a"});
   EXPECT_EQ(committer_->releases, 1);  // let go at the message's end
+}
+
+TEST_F(CommittingSenderTest, KeysBetweenCommitsThatTheKeymapHoldsNeedNoNewOne) {
+  sender_->Send("a \xF0\x9F\x98\x80 \xF0\x9F\x98\x83 a{ENTER}");
+  TypeAll();
+  const std::string a = std::to_string(KeyForCharacter(0));
+  const std::string space = std::to_string(KeyForCharacter(1));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"keymap U0061", a, space, space, space, a, "28"}));
+  EXPECT_EQ(committer_->commits.size(), 2u);
 }
 
 TEST_F(CommittingSenderTest, ACommitAfterKeysAfterACommitWaitsForTheBoxToShowBoth) {
@@ -461,7 +472,7 @@ TEST_F(CommittingSenderTest, ASeatHeldByAnotherInputMethodGetsKeysAtOnce) {
   TypeAll();
   EXPECT_TRUE(committer_->commits.empty());
   EXPECT_EQ(Sent(),
-            (std::vector<std::string>{"keymap U0061", "2", "keymap U1F600", "2", "3", "28"}));
+            (std::vector<std::string>{"keymap U0061", "2", "keymap U0061", "3", "4", "28"}));
   EXPECT_LT(keyboard_->sent.back().at_ms, 200);
 }
 
