@@ -72,8 +72,13 @@ std::string KeymapText(std::span<const char32_t> characters) {
          "xkb_keycodes \"parleon\" {\n  minimum = 8;\n  maximum = 255;\n" +
          keycodes +
          "};\n"
-         "xkb_types \"parleon\" { include \"complete\" };\n"
-         "xkb_compatibility \"parleon\" { include \"complete\" };\n"
+         // Every key has one level: the one type and the basic compatibility map (without it
+         // Xwayland keeps a keymap of its own) keep the keymap quick to compile for the
+         // compositor and the target alike, about a tenth of what the complete ones take.
+         "xkb_types \"parleon\" {\n"
+         "  type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; };\n"
+         "};\n"
+         "xkb_compatibility \"parleon\" { include \"basic\" };\n"
          "xkb_symbols \"parleon\" {\n" +
          symbols + "};\n};\n";
 }
