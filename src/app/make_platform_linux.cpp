@@ -150,7 +150,8 @@ void ChooseBackend(Platform& platform) {
 Platform MakePlatform() {
   Platform platform = MakeSharedServices();
   ChooseBackend(platform);
-  // Keys held and keycodes remapped by a run killed while typing: undone once the window shows.
+  // Keys held and keycodes remapped by a run killed while typing: undone once the window shows,
+  // and before anything is typed.
   platform.key_sender =
       std::make_unique<x11::UndoKilledRunFirst>(std::move(platform.key_sender), *platform.timers);
   platform.code_page = std::make_unique<Utf8CodePage>();
