@@ -149,8 +149,11 @@ void ChooseBackend(Platform& platform) {
 
 Platform MakePlatform() {
   Platform platform = MakeSharedServices();
-  x11::UndoWhatAKilledRunLeft();  // keys held and keycodes remapped by a run killed while typing
   ChooseBackend(platform);
+  // Keys held and keycodes remapped by a run killed while typing: undone once the window shows,
+  // and before anything is typed.
+  platform.key_sender =
+      std::make_unique<x11::UndoKilledRunFirst>(std::move(platform.key_sender), *platform.timers);
   platform.code_page = std::make_unique<Utf8CodePage>();
   platform.shell = std::make_unique<QtShell>();
   return platform;

@@ -1,8 +1,10 @@
 #include "platform/x11/focus_catch_up.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/x11/target_ping.h"
+#include "platform/x11/x_connection.h"
 
 namespace parleon::x11 {
 namespace {
@@ -14,20 +16,23 @@ constexpr std::size_t kAnswersInARow = 2;
 }  // namespace
 
 std::unique_ptr<FocusCatchUp> FocusCatchUp::Open() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  return std::unique_ptr<FocusCatchUp>(new FocusCatchUp(display));
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return nullptr;
+  return std::unique_ptr<FocusCatchUp>(new FocusCatchUp());
 }
 
-FocusCatchUp::FocusCatchUp(Display* display)
-    : display_(display), ping_(std::make_unique<TargetPing>(display)) {}
+FocusCatchUp::FocusCatchUp()
+    : connection_(std::make_unique<LazyXConnection>([this](Display* display) {
+        display_ = display;
+        ping_ = std::make_unique<TargetPing>(display);
+      })) {}
 
 FocusCatchUp::~FocusCatchUp() {
-  Finish();
-  XCloseDisplay(display_);
+  if (display_ != nullptr) Finish();
 }
 
 bool FocusCatchUp::Ask() {
+  if (connection_->display() == nullptr) return false;
   Finish();
   answers_ = 0;
   asking_ = ping_->Send();

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <array>
+#include <utility>
 
 #include "platform/x11/spare_keymap.h"
 #include "platform/x11/x_connection.h"
@@ -31,6 +32,24 @@ void UndoWhatAKilledRunLeft() {
   if (XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor)) {
     GiveBackRecordedSpareKeys(display);
   }
+}
+
+UndoKilledRunFirst::UndoKilledRunFirst(std::unique_ptr<KeySender> sender, TimerFactory& timers,
+                                       std::function<void()> undo)
+    : sender_(std::move(sender)), timer_(timers.MakeTimer()), undo_(std::move(undo)) {
+  timer_->SetTickHandler([this] { UndoOnce(); });
+  timer_->SetInterval(1);  // the shortest a timer takes: due once the event loop runs
+  timer_->SetEnabled(true);
+}
+
+void UndoKilledRunFirst::Send(std::string_view keys) {
+  UndoOnce();
+  sender_->Send(keys);
+}
+
+void UndoKilledRunFirst::UndoOnce() {
+  timer_->SetEnabled(false);
+  if (std::function<void()> undo = std::exchange(undo_, {})) undo();
 }
 
 }  // namespace parleon::x11

@@ -11,16 +11,14 @@ namespace parleon::x11 {
 
 class X11FocusWatch::Server {
  public:
-  Server() {
-    Display* display = connection_.display();
-    if (display == nullptr) return;
-    XErrorTrap trap;
-    active_window_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    wm_pid_ = XInternAtom(display, "_NET_WM_PID", False);
-  }
+  Server()
+      : connection_([this](Display* display) {
+          active_window_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+          wm_pid_ = XInternAtom(display, "_NET_WM_PID", False);
+        }) {}
 
-  // Null when there is no connection (any more).
-  Display* display() const { return connection_.display(); }
+  // Opens the connection at the first call; null when there is no connection (any more).
+  Display* display() { return connection_.display(); }
 
   // The window manager's active window (None when it names none); nullopt when no window
   // manager keeps one.
@@ -57,7 +55,7 @@ class X11FocusWatch::Server {
   }
 
  private:
-  XConnection connection_;
+  LazyXConnection connection_;
   Atom active_window_ = None;
   Atom wm_pid_ = None;
 };

@@ -6,8 +6,9 @@
 
 namespace parleon::x11 {
 
-// The focused window from the X server, over a display connection of its own: the window
-// manager's _NET_ACTIVE_WINDOW where it keeps one, else the input focus's top-level window.
+// The focused window from the X server, over a display connection of its own (opened at the first
+// question): the window manager's _NET_ACTIVE_WINDOW where it keeps one, else the input focus's
+// top-level window.
 class X11FocusWatch : public FocusWatch {
  public:
   // every_window: the X server holds every window of the desktop (an X11 session), not only the

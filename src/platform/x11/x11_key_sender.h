@@ -29,7 +29,7 @@ class X11KeySender : public SteppedKeySender {
   // leave it unread, before the message is ended.
   static constexpr int kUnansweredLimitMs = 5000;
 
-  // Over a display connection of its own.
+  // Over a display connection of its own, opened when the first message is typed.
   X11KeySender(TimerFactory& timers, Boxes& boxes);
   X11KeySender(std::unique_ptr<KeyboardServer> server, TimerFactory& timers, Boxes& boxes);
   // Gives the free keycodes back and the user's modifiers too, at once, if a message is typed.

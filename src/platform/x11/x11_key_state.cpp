@@ -31,26 +31,14 @@ constexpr int kKeycodes = 256;
 
 class X11KeyState::Watch {
  public:
-  Watch() : display_(connection_.display()) {
-    if (display_ == nullptr) return;
-    XErrorTrap trap;
-    int opcode = 0;
-    int error_base = 0;
-    int major = XkbMajorVersion;
-    int minor = XkbMinorVersion;
-    if (!XkbQueryExtension(display_, &opcode, &xkb_event_base_, &error_base, &major, &minor)) {
-      return;
-    }
-    const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
-    XkbSelectEvents(display_, XkbUseCoreKbd, changes, changes);
-    LookUpKeys();
-    HearRawKeys();
-  }
+  Watch() : connection_([this](Display* display) { SetUp(display); }) {}
 
   // False without a connection or when no key of the current keymap gives the key or one of
-  // its modifiers; the key watched before is kept then.
+  // its modifiers; the key watched before is kept then. The key watched already needs no
+  // connection yet: the first poll opens it.
   bool SetHotkey(const Hotkey& hotkey) {
-    if (connection_.lost() || display_ == nullptr) return false;
+    if (!connection_.Opened() && hotkey == hotkey_) return true;
+    if (connection_.Open().lost() || display_ == nullptr) return false;
     XErrorTrap trap;
     const Hotkey before = std::exchange(hotkey_, hotkey);
     LookUpKeys();
@@ -70,11 +58,11 @@ class X11KeyState::Watch {
   // ended since the poll before, which the key map no longer shows, with the modifiers held at
   // its press: a short tap of Ctrl+F9 has often let go of Ctrl too by the poll.
   bool IsHotkeyDown() {
-    if (connection_.lost() || display_ == nullptr) return false;
+    if (connection_.Open().lost() || display_ == nullptr) return false;
     XErrorTrap trap;
     std::array<char, kKeycodes / 8> keys_now{};
     XQueryKeymap(display_, keys_now.data());
-    if (connection_.lost()) return false;
+    if (connection_.Open().lost()) return false;
     ReadEvents();  // the reply came after every event sent before it
     // The key map outranks the events on the keys held now: a release on a keycode that no
     // longer carries a key would otherwise leave it held for ever. A press heard stays.
@@ -85,6 +73,22 @@ class X11KeyState::Watch {
   }
 
  private:
+  // Without the keyboard extension no key is looked up, so none can be heard.
+  void SetUp(Display* display) {
+    display_ = display;
+    int opcode = 0;
+    int error_base = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &xkb_event_base_, &error_base, &major, &minor)) {
+      return;
+    }
+    const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+    XkbSelectEvents(display_, XkbUseCoreKbd, changes, changes);
+    LookUpKeys();
+    HearRawKeys();
+  }
+
   // Asks for every key press and release of the master keyboards, whichever window has the
   // focus and without a grab; a server without XInput 2.1 leaves the key map alone to tell.
   void HearRawKeys() {
@@ -111,7 +115,7 @@ class X11KeyState::Watch {
   // once a burst is over, before a key event needs it.
   void ReadEvents() {
     bool keymap_changed = false;
-    while (!connection_.lost() && XEventsQueued(display_, QueuedAlready) > 0) {
+    while (!connection_.Open().lost() && XEventsQueued(display_, QueuedAlready) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type == xkb_event_base_ || event.type == MappingNotify) {
@@ -173,8 +177,8 @@ class X11KeyState::Watch {
     return keycodes;
   }
 
-  XConnection connection_;
-  Display* display_ = nullptr;
+  LazyXConnection connection_;
+  Display* display_ = nullptr;  // set once the connection is open
   int xkb_event_base_ = 0;
   int xi_opcode_ = -1;
   Hotkey hotkey_;

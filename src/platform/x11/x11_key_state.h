@@ -6,7 +6,8 @@
 
 namespace parleon::x11 {
 
-// The hotkey's state from the X server's keyboard, over a display connection of its own.
+// The hotkey's state from the X server's keyboard, over a display connection of its own, opened
+// at the first poll (or at a change of the key, which needs the keymap).
 class X11KeyState : public KeyState {
  public:
   X11KeyState();

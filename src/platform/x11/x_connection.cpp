@@ -1,6 +1,7 @@
 #include "platform/x11/x_connection.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace parleon::x11 {
 namespace {
@@ -40,6 +41,19 @@ XConnection::~XConnection() {
 
 void XConnection::OnConnectionLost(Display*, void* connection) {
   static_cast<XConnection*>(connection)->lost_ = true;
+}
+
+LazyXConnection::LazyXConnection(std::function<void(Display*)> set_up)
+    : set_up_(std::move(set_up)) {}
+
+XConnection& LazyXConnection::Open() {
+  if (connection_) return *connection_;
+  connection_.emplace();
+  if (Display* display = connection_->display(); display != nullptr && set_up_) {
+    XErrorTrap trap;
+    set_up_(display);
+  }
+  return *connection_;
 }
 
 XErrorTrap::XErrorTrap()

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 
 // This header pulls in Xlib, whose macros clash with Qt's names: include it from .cpp files of
@@ -31,6 +32,25 @@ class XConnection {
   Display* display_ = nullptr;
   OpenFailure open_failure_ = OpenFailure::kNone;
   bool lost_ = false;
+};
+
+// A display connection opened, and set up, where it is first used rather than at start-up.
+class LazyXConnection {
+ public:
+  // `set_up` runs once, right after the connection is opened and only if it opened, inside an
+  // XErrorTrap.
+  explicit LazyXConnection(std::function<void(Display*)> set_up = {});
+
+  // The connection, opened at the first call; what it reports about failure is XConnection's.
+  XConnection& Open();
+  // Open().display(): null when no display could be opened or the connection has been lost.
+  Display* display() { return Open().display(); }
+  // Whether Open() has been called.
+  bool Opened() const { return connection_.has_value(); }
+
+ private:
+  std::function<void(Display*)> set_up_;
+  std::optional<XConnection> connection_;
 };
 
 // While alive, X errors are counted instead of ending the process, and a broken connection

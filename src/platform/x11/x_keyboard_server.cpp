@@ -73,10 +73,12 @@ class XKeyboardServer : public KeyboardServer {
     unsigned int unlocked = 0;
   };
 
+  void SetUp(Display* display);
   bool TakeNotifications();
   std::array<char, 32> KeysDown();
 
-  XConnection connection_;
+  // Opened by the first Unusable(), which the sender asks before anything else.
+  mutable LazyXConnection connection_;
   Display* display_ = nullptr;
   bool xtest_ = false;
   bool xkb_ = false;
@@ -86,9 +88,10 @@ class XKeyboardServer : public KeyboardServer {
   SetAside set_aside_;
 };
 
-XKeyboardServer::XKeyboardServer() : display_(connection_.display()) {
-  if (display_ == nullptr) return;
-  XErrorTrap trap;
+XKeyboardServer::XKeyboardServer() : connection_([this](Display* display) { SetUp(display); }) {}
+
+void XKeyboardServer::SetUp(Display* display) {
+  display_ = display;
   ping_.emplace(display_);
   input_.emplace(display_);
   int event_base = 0;
@@ -107,9 +110,10 @@ XKeyboardServer::XKeyboardServer() : display_(connection_.display()) {
 }
 
 std::optional<std::string_view> XKeyboardServer::Unusable() const {
-  if (connection_.open_failure() == OpenFailure::kNoDisplay) return kNoDisplayText;
-  if (connection_.open_failure() == OpenFailure::kWaylandOnly) return kWaylandOnlyText;
-  if (connection_.lost()) return kConnectionLostText;
+  const XConnection& connection = connection_.Open();
+  if (connection.open_failure() == OpenFailure::kNoDisplay) return kNoDisplayText;
+  if (connection.open_failure() == OpenFailure::kWaylandOnly) return kWaylandOnlyText;
+  if (connection.lost()) return kConnectionLostText;
   if (!xtest_) return kNoXTestText;
   if (!xkb_) return kNoKeyboardExtensionText;
   return std::nullopt;
@@ -123,7 +127,7 @@ TargetProfile XKeyboardServer::FocusProfile() {
 // Takes in the events that came; true when one of them says that the keymap changed.
 bool XKeyboardServer::TakeNotifications() {
   bool changed = false;
-  while (!connection_.lost() && XPending(display_) > 0) {
+  while (!connection_.Open().lost() && XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     if (event.type == xkb_event_base_ || event.type == MappingNotify) changed = true;
@@ -213,7 +217,7 @@ bool XKeyboardServer::RemapSpares(std::span<const SpareKey> mapped,
   XUngrabServer(display_);
   XSync(display_, False);
   TakeNotifications();  // of this change
-  return changed && trap.errors() == 0 && !connection_.lost();
+  return changed && trap.errors() == 0 && !connection_.Open().lost();
 }
 
 void XKeyboardServer::SendKeyEvent(int keycode, bool press) {
