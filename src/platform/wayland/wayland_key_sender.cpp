@@ -95,12 +95,9 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys, kKeysPerKeymap, loaded)) {
       if (!sent || run.stopped || stuck) break;
       if (stretch.characters != loaded) {
-        co_yield AwaitCatchUp(run, answering);
+        co_yield LoadKeymap(stretch.characters, run, sent, answering);
         if (!answering || run.stopped) break;
-        sent = keyboard_->UploadKeymap(KeymapText(stretch.characters)) && keyboard_->Flush();
         loaded = stretch.characters;
-        keys_on_keymap_ = 0;
-        co_yield AwaitAnswer(sent, run);
         if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
         // Needed besides the ping before it: Xwayland itself garbles keys that come while it
         // takes the new keymap.
@@ -147,6 +144,15 @@ TypingSteps WaylandKeySender::Commit(std::span<const char32_t> keys_before,
   }
   committed = sent && !run.stopped && step == CommitStep::kCommit && committer_->Commit(characters);
   if (committed && !run.closing) co_yield kPauseAfterCommitMs;
+}
+
+TypingSteps WaylandKeySender::LoadKeymap(std::span<const char32_t> characters, TypingRun& run,
+                                         bool& sent, bool& answering) {
+  co_yield AwaitCatchUp(run, answering);
+  if (!answering || run.stopped) co_return;
+  sent = keyboard_->UploadKeymap(KeymapText(characters)) && keyboard_->Flush();
+  keys_on_keymap_ = 0;
+  co_yield AwaitAnswer(sent, run);
 }
 
 // The ping tells when an X11 window has read its keys, which a fixed quiet cannot (Chromium under

@@ -41,6 +41,10 @@ class WaylandKeySender : public SteppedKeySender {
   // before; `committed` tells whether it did, or the caller must type them.
   TypingSteps Commit(std::span<const char32_t> keys_before, std::span<const char32_t> characters,
                      TypingRun& run, bool& sent, bool& committed);
+  // Uploads a keymap of the characters once the focused window has caught up with the keys
+  // before (see AwaitCatchUp), and waits for the compositor's answer (see AwaitAnswer).
+  TypingSteps LoadKeymap(std::span<const char32_t> characters, TypingRun& run, bool& sent,
+                         bool& answering);
   // Before a new keymap, waits until the focused window has come to the keys typed with the last
   // one: by asking it where it can be asked, else for a quiet; `answering` is false when it did
   // not answer in time.
