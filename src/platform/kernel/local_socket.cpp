@@ -120,8 +120,9 @@ LocalStream::Received LocalStream::Read(std::size_t most) {
   do {
     got = ::recv(fd_, received.bytes.data(), most, MSG_DONTWAIT);
   } while (got < 0 && errno == EINTR);
+  const int error = got < 0 ? errno : 0;
   received.bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  received.ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  received.ended = got == 0 || (got < 0 && error != EAGAIN && error != EWOULDBLOCK);
   return received;
 }
 
@@ -132,8 +133,9 @@ bool LocalStream::Write(std::string_view bytes) {
   while (sent < unsent_.size()) {
     const ssize_t done =
         ::send(fd_, unsent_.data() + sent, unsent_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (done > 0) {
+    if (done >= 0) {
       sent += static_cast<std::size_t>(done);
+      if (done == 0) break;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       break;
     } else if (errno != EINTR) {
