@@ -51,24 +51,22 @@ bool WaitFor(int fd, short events, Deadline deadline) {
   }
 }
 
-// Binds, listens and sets the owner-only mode where nobody else can reach the socket yet, then
-// moves it to path: a client never finds it open to others.
+// The owner-only mode is set before the bind, which creates the file with it (as Linux does for
+// sockets): there is never a moment when others could connect.
 int ListenPrivately(int fd, const std::string& path) {
-  std::string folder = path + ".XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) return errno;
-  const std::string inside = folder + "/s";
   sockaddr_un address;
-  int error = 0;
-  if (!AddressOf(inside, address)) {
-    error = ENAMETOOLONG;
-  } else if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-             ::chmod(inside.c_str(), S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0 ||
-             ::rename(inside.c_str(), path.c_str()) != 0) {
-    error = errno;
-    ::unlink(inside.c_str());
+  if (!AddressOf(path, address)) return ENAMETOOLONG;
+  ::unlink(path.c_str());  // a killed process's socket, or a stopped server's
+  if (::fchmod(fd, S_IRWXU) != 0 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    return errno;
   }
-  ::rmdir(folder.c_str());
-  return error;
+  if (::listen(fd, kBacklog) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace
