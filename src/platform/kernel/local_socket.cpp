@@ -18,7 +18,7 @@ namespace {
 
 // A full queue of connections frees up as the server takes them; this is how often to look.
 constexpr std::chrono::milliseconds kConnectRetry(10);
-// As many as another program's burst of connections needs, as the toolkit's own servers allow.
+// Connections the kernel queues until the server takes them, before it refuses more.
 constexpr int kBacklog = 50;
 
 using Clock = std::chrono::steady_clock;
