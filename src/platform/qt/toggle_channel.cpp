@@ -4,18 +4,21 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace parleon {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kDeadlineMs = 2000;  // for the whole of a request, from the first try to the answer
-constexpr int kRetryMs = 50;
+constexpr std::chrono::milliseconds kRetry(50);
 constexpr int kWatchMs = 1000;
 
 class ToggledKeyState : public KeyState {
@@ -35,22 +38,7 @@ class ToggledKeyState : public KeyState {
 
 void Tell(const std::string& line) { std::fputs(line.c_str(), stderr); }
 
-// Qt's text of a socket error without the name of the function that met it.
-std::string Reason(const QString& error) {
-  QString reason = error.section(QStringLiteral(": "), -1);
-  if (!reason.isEmpty()) reason[0] = reason[0].toLower();
-  return reason.toStdString();
-}
-
-void Answer(QLocalSocket* client, std::string_view line) {
-  client->write(line.data(), static_cast<qint64>(line.size()));
-  client->disconnectFromServer();  // once the answer is written
-}
-
-void Drop(QLocalSocket* client) {
-  client->abort();
-  client->deleteLater();
-}
+std::string Local8Bit(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 enum class Outcome { kDone, kBusy, kNotRunning, kUnreachable, kLate, kNoAnswer };
 
@@ -59,31 +47,28 @@ struct Reply {
   std::string reason;  // why it could not be reached
 };
 
-Reply Connect(QLocalSocket& socket, const QString& path, const QDeadlineTimer& deadline) {
-  socket.connectToServer(path);
-  if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-    return {Outcome::kDone, {}};
-  }
-  switch (socket.error()) {
-    case QLocalSocket::ServerNotFoundError:
-    case QLocalSocket::ConnectionRefusedError:  // a socket file that a killed instance left
+Reply Connect(kernel::LocalStream& socket, const QString& path, kernel::Deadline deadline) {
+  switch (const int error = socket.Connect(Local8Bit(path), deadline)) {
+    case 0:
+      return {Outcome::kDone, {}};
+    case ENOENT:
+    case ECONNREFUSED:  // a socket file that a killed instance left
       return {Outcome::kNotRunning, {}};
-    case QLocalSocket::SocketTimeoutError:
+    case ETIMEDOUT:  // the program takes no connections
       return {Outcome::kLate, {}};
-    case QLocalSocket::SocketAccessError:  // another user's folder, or one shut to its owner
+    case EACCES:  // another user's folder, or one shut to its owner
+    case EPERM:
       return {Outcome::kUnreachable, "permission denied"};
     default:
-      // Still connecting when the time was up: the program takes no connections.
-      if (socket.state() == QLocalSocket::ConnectingState) return {Outcome::kLate, {}};
-      return {Outcome::kUnreachable, Reason(socket.errorString())};
+      return {Outcome::kUnreachable, kernel::ErrorText(error)};
   }
 }
 
 // Sends one request line and reads the answer, all before the deadline.
-Reply Request(const QString& path, std::string_view line, const QDeadlineTimer& deadline) {
-  QLocalSocket socket;
+Reply Request(const QString& path, std::string_view line, kernel::Deadline deadline) {
+  kernel::LocalStream socket;
   if (Reply reply = Connect(socket, path, deadline); reply.outcome != Outcome::kDone) return reply;
-  socket.write(line.data(), static_cast<qint64>(line.size()));
+  socket.Write(line);
   std::string answer;
   for (;;) {
     switch (ReadToggleAnswer(answer)) {
@@ -96,11 +81,12 @@ Reply Request(const QString& path, std::string_view line, const QDeadlineTimer& 
       case ToggleAnswer::kIncomplete:
         break;
     }
-    if (socket.bytesAvailable() == 0 &&
-        !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-      return {deadline.hasExpired() ? Outcome::kLate : Outcome::kNoAnswer, {}};
+    if (!socket.WaitSent(deadline) || !socket.WaitReadable(deadline)) {
+      return {Clock::now() >= deadline ? Outcome::kLate : Outcome::kNoAnswer, {}};
     }
-    answer += socket.read(static_cast<qint64>(kMaxToggleLineBytes - answer.size())).toStdString();
+    kernel::LocalStream::Received received = socket.Read(kMaxToggleLineBytes - answer.size());
+    if (received.ended) return {Outcome::kNoAnswer, {}};
+    answer += received.bytes;
   }
 }
 
@@ -138,25 +124,24 @@ QString ToggleSocketPath() {
   return runtime.isEmpty() ? QString() : runtime + "/parleon-toggle";
 }
 
-ToggleChannel::ToggleChannel() : path_(ToggleSocketPath()) {
+ToggleChannel::ToggleChannel()
+    : path_(ToggleSocketPath()),
+      server_([this](kernel::LocalStream stream) { Accept(std::move(stream)); }) {
   if (path_.isEmpty()) return;
   hold_ = Lock(path_ + ".lock");
   if (hold_ != Hold::kHere) return;
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  QObject::connect(&server_, &QLocalServer::newConnection, [this] { Accept(); });
-  // The server tells nobody when it stops (it does when a connection cannot be taken, and then
-  // removes the socket file), so it is looked at now and then.
+  // The server stops when a connection cannot be taken; it is looked at now and then.
   QObject::connect(&watch_, &QTimer::timeout, [this] { ListenAgainIfStopped(); });
   watch_.start(kWatchMs);
   if (!Listen()) {
-    Tell("parleon: cannot listen on " + path_.toStdString() + " (" + Reason(server_.errorString()) +
-         "); trying again every second\n");
+    Tell("parleon: cannot listen on " + path_.toStdString() + " (" +
+         kernel::ErrorText(server_.Error()) + "); trying again every second\n");
     relistening_ = true;
   }
 }
 
 ToggleChannel::~ToggleChannel() {
-  server_.close();  // before the lock goes, so that a new instance finds no socket of ours
+  server_.Close();  // before the lock goes, so that a new instance finds no socket of ours
   if (lock_fd_ != -1) ::close(lock_fd_);
 }
 
@@ -177,14 +162,11 @@ ToggleChannel::Hold ToggleChannel::Lock(const QString& path) {
   return Hold::kNobody;
 }
 
-bool ToggleChannel::Listen() {
-  QLocalServer::removeServer(path_);  // a killed instance's, or a stopped server's
-  return server_.listen(path_);
-}
+bool ToggleChannel::Listen() { return server_.Listen(Local8Bit(path_)) == 0; }
 
 void ToggleChannel::ListenAgainIfStopped() {
-  if (server_.isListening()) return;
-  const std::string why = Reason(server_.errorString());
+  if (server_.IsListening()) return;
+  const std::string why = kernel::ErrorText(server_.Error());
   const bool listens = Listen();
   if (!relistening_) {
     Tell("parleon: the socket of parleon --toggle failed (" + why + "); " +
@@ -195,61 +177,67 @@ void ToggleChannel::ListenAgainIfStopped() {
   relistening_ = !listens;
 }
 
-void ToggleChannel::Accept() {
-  while (QLocalSocket* client = server_.nextPendingConnection()) {
-    QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-    QTimer::singleShot(kClientDeadlineMs, client, [client] { Drop(client); });
-    if (clients_ == kMaxClients) {
-      Answer(client, kBusyAnswerLine);
-    } else {
-      Serve(client);
-    }
+ToggleChannel::Client::Client(kernel::LocalStream stream, const std::function<void(Client&)>& read)
+    : socket(std::move(stream), [this, read] { read(*this); }) {
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [this] { socket.Close(); });
+  deadline.start(kClientDeadlineMs);
+}
+
+void ToggleChannel::Accept(kernel::LocalStream stream) {
+  // Those closed since are let go here, outside their own callbacks.
+  clients_.remove_if([](const Client& client) { return !client.socket.IsOpen(); });
+  if (std::cmp_greater_equal(clients_.size(), kMaxClients)) {
+    stream.Write(kBusyAnswerLine);
+    return;
+  }
+  clients_.emplace_back(std::move(stream), [this](Client& client) { Read(client); });
+}
+
+void ToggleChannel::Read(Client& client) {
+  // At most a line's worth: what a flood leaves waiting stays the kernel's.
+  const kernel::LocalStream::Received received =
+      client.socket.Stream().Read(kMaxToggleLineBytes - client.received.size());
+  client.received += received.bytes;
+  const ToggleRequest request = ReadToggleRequest(client.received);
+  if (request != ToggleRequest::kIncomplete) {
+    Take(client.socket, request);
+  } else if (received.ended) {
+    client.socket.Close();
   }
 }
 
-void ToggleChannel::Serve(QLocalSocket* client) {
-  ++clients_;
-  QObject::connect(client, &QObject::destroyed, &server_, [this] { --clients_; });
-  client->setReadBufferSize(kMaxToggleLineBytes);  // what a flood leaves waiting stays the kernel's
-  auto received = std::make_shared<std::string>();
-  QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, received] {
-    *received +=
-        client->read(static_cast<qint64>(kMaxToggleLineBytes - received->size())).toStdString();
-    Take(client, ReadToggleRequest(*received));
-  });
-}
-
-void ToggleChannel::Take(QLocalSocket* client, ToggleRequest request) {
-  if (request == ToggleRequest::kIncomplete) return;
-  QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);  // one request each
+// Answers the one request of a connection, and ends it.
+void ToggleChannel::Take(LocalSocket& socket, ToggleRequest request) {
   switch (request) {
     case ToggleRequest::kToggle:
-      Answer(client, toggles_.Add() ? kOkAnswerLine : kBusyAnswerLine);
+      socket.Write(toggles_.Add() ? kOkAnswerLine : kBusyAnswerLine);
       break;
     case ToggleRequest::kShow:
       if (show_window_) show_window_();
-      Answer(client, kOkAnswerLine);
+      socket.Write(kOkAnswerLine);
       break;
     default:
-      Drop(client);
+      break;
   }
+  socket.Close();
 }
 
 std::string SendToggle() {
   const QString path = ToggleSocketPath();
   if (path.isEmpty()) return kNoRuntimeDirText;
-  const QDeadlineTimer deadline(kDeadlineMs);
+  const kernel::Deadline deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
   return Line(Problem(Request(path, kToggleRequestLine, deadline), path));
 }
 
 std::string ShowRunningInstance() {
   const QString path = ToggleSocketPath();
   if (path.isEmpty()) return kNoRuntimeDirText;
-  const QDeadlineTimer deadline(kDeadlineMs);
+  const kernel::Deadline deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
   Reply reply = Request(path, kShowRequestLine, deadline);
   // The instance holds the session, so a socket not there yet is one it is about to make.
-  while (reply.outcome == Outcome::kNotRunning && !deadline.hasExpired()) {
-    QThread::msleep(kRetryMs);
+  while (reply.outcome == Outcome::kNotRunning && Clock::now() < deadline) {
+    std::this_thread::sleep_for(kRetry);
     reply = Request(path, kShowRequestLine, deadline);
   }
   if (reply.outcome == Outcome::kNotRunning)

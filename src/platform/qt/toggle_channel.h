@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
 #include "platform/common/queued_toggles.h"
 #include "platform/common/toggle_request.h"
 #include "platform/key_state.h"
+#include "platform/qt/local_socket.h"
 
 namespace parleon {
 
@@ -35,7 +35,7 @@ class ToggleChannel {
   // Whether another running instance holds the session (this one should not start).
   bool HeldElsewhere() const { return hold_ == Hold::kElsewhere; }
   // Whether this instance listens on the socket (false: another holds it, or none can be made).
-  bool Listening() const { return server_.isListening(); }
+  bool Listening() const { return server_.IsListening(); }
   // The key state to poll: the key itself as `f12` reads it (none: never down), and every toggle
   // that was answered "ok". Lives no longer than the channel.
   std::unique_ptr<KeyState> KeyStateWith(std::unique_ptr<KeyState> f12);
@@ -44,22 +44,29 @@ class ToggleChannel {
 
  private:
   enum class Hold { kHere, kElsewhere, kNobody };
+  // A connection being served, or one closed that is yet to be let go.
+  struct Client {
+    Client(kernel::LocalStream stream, const std::function<void(Client&)>& read);
+    LocalSocket socket;
+    std::string received;
+    QTimer deadline;
+  };
 
   Hold Lock(const QString& path);
   bool Listen();
   void ListenAgainIfStopped();
-  void Accept();
-  void Serve(QLocalSocket* client);
-  void Take(QLocalSocket* client, ToggleRequest request);
+  void Accept(kernel::LocalStream stream);
+  void Read(Client& client);
+  void Take(LocalSocket& socket, ToggleRequest request);
 
   const QString path_;
   int lock_fd_ = -1;
   Hold hold_ = Hold::kNobody;
   QueuedToggles toggles_;
   std::function<void()> show_window_;
-  int clients_ = 0;
-  bool relistening_ = false;  // the server stopped and has not listened again yet
-  QLocalServer server_;
+  bool relistening_ = false;   // the server stopped and has not listened again yet
+  std::list<Client> clients_;  // a list, as each is watched where it stands
+  LocalServer server_;
   QTimer watch_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/wayland/sway_front_window.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -8,41 +9,38 @@ namespace parleon::wayland {
 namespace {
 
 // A local socket connects at once or not at all; this bounds a compositor that hangs.
-constexpr int kConnectDeadlineMs = 200;
-// The socket's buffer, read empty at each look; the compositor waits while it is full.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kConnectDeadline(200);
+// The most taken from the socket at each look; the compositor waits while the socket is full.
+constexpr std::size_t kReadBytes = 64 * 1024;
 
 }  // namespace
 
-SwayFrontWindow::SwayFrontWindow(QString path) : path_(std::move(path)) {
-  socket_.setReadBufferSize(kReadBufferBytes);
-}
-
 std::unique_ptr<SwayFrontWindow> SwayFrontWindow::ForSession() {
-  QString path = qEnvironmentVariable("SWAYSOCK");
+  const QByteArray path = qgetenv("SWAYSOCK");
   if (path.isEmpty()) return nullptr;
-  return std::unique_ptr<SwayFrontWindow>(new SwayFrontWindow(std::move(path)));
+  return std::unique_ptr<SwayFrontWindow>(new SwayFrontWindow(path.toStdString()));
 }
 
 bool SwayFrontWindow::Ask() {
-  if (!path_.isEmpty()) {
-    socket_.connectToServer(std::exchange(path_, QString()));
-    socket_.waitForConnected(kConnectDeadlineMs);
+  if (!path_.empty()) {
+    socket_.Connect(std::exchange(path_, std::string()),
+                    std::chrono::steady_clock::now() + kConnectDeadline);
   }
-  if (socket_.state() != QLocalSocket::ConnectedState) return false;
-  const std::string question = EncodeIpcMessage(kIpcGetTree, "");
-  socket_.write(question.data(), static_cast<qint64>(question.size()));
-  socket_.flush();
+  if (!socket_.IsOpen()) return false;
+  if (!socket_.Write(EncodeIpcMessage(kIpcGetTree, ""))) {
+    Drop();
+    return false;
+  }
   ++questions_;
   x11_.reset();
   return true;
 }
 
 std::optional<bool> SwayFrontWindow::IsX11() {
-  if (socket_.state() != QLocalSocket::ConnectedState) return std::nullopt;
-  socket_.waitForReadyRead(0);
-  const QByteArray bytes = socket_.readAll();
-  reader_.Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!socket_.IsOpen()) return std::nullopt;
+  socket_.Flush();
+  const kernel::LocalStream::Received received = socket_.Read(kReadBytes);
+  reader_.Append(received.bytes);
   while (std::optional<IpcMessage> answer = reader_.Next()) {
     if (answer->type != kIpcGetTree || questions_ == 0) {
       Drop();
@@ -55,11 +53,13 @@ std::optional<bool> SwayFrontWindow::IsX11() {
     backlog_.Watch(static_cast<int>(focused.pid));
   }
   if (reader_.Broken()) Drop();
+  // What came before a hang-up still counts, this once.
+  if (received.ended) socket_.Close();
   return x11_;
 }
 
 void SwayFrontWindow::Drop() {
-  socket_.abort();
+  socket_.Close();
   x11_.reset();
 }
 

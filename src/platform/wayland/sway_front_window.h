@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QLocalSocket>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/kernel/local_socket.h"
 #include "platform/wayland/socket_backlog.h"
 #include "platform/wayland/sway_ipc.h"
 
@@ -40,11 +41,11 @@ class SwayFrontWindow : public FrontWindow {
   std::optional<std::size_t> UnreadBytes() override { return backlog_.UnreadBytes(); }
 
  private:
-  explicit SwayFrontWindow(QString path);
+  explicit SwayFrontWindow(std::string path) : path_(std::move(path)) {}
   void Drop();
 
-  QString path_;  // emptied once the connection was made or refused
-  QLocalSocket socket_;
+  std::string path_;  // emptied once the connection was made or refused
+  kernel::LocalStream socket_;
   IpcReader reader_;
   int questions_ = 0;  // asked and not answered yet
   std::optional<bool> x11_;

@@ -2,44 +2,45 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <chrono>
+#include <string>
 #include <utility>
 
 namespace parleon::wayland {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The window shows within the first, whatever the compositor does; the close step ends within
 // the second.
-constexpr int kConnectDeadlineMs = 1000;
-constexpr int kCloseDeadlineMs = 500;
-// What the socket holds unread at most; the compositor waits while it is full.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kConnectDeadline(1000);
+constexpr std::chrono::milliseconds kCloseDeadline(500);
+// The most taken from the socket at a time; the compositor waits while the socket is full.
+constexpr std::size_t kReadBytes = 64 * 1024;
 
 }  // namespace
 
 SwayKeyState::SwayKeyState(std::function<void()> lost)
-    : lost_(std::move(lost)), focus_(QCoreApplication::applicationPid()) {
-  socket_.setReadBufferSize(kReadBufferBytes);
-}
+    : lost_(std::move(lost)), focus_(QCoreApplication::applicationPid()) {}
 
 std::unique_ptr<SwayKeyState> SwayKeyState::Connect(const Hotkey& hotkey,
                                                     std::function<void()> lost) {
-  const QString path = qEnvironmentVariable("SWAYSOCK");
+  const QByteArray path = qgetenv("SWAYSOCK");
   if (path.isEmpty()) return nullptr;
-  const QDeadlineTimer deadline(kConnectDeadlineMs);
+  const kernel::Deadline deadline = Clock::now() + kConnectDeadline;
+  kernel::LocalStream stream;
+  if (stream.Connect(path.toStdString(), deadline) != 0) return nullptr;
   std::unique_ptr<SwayKeyState> state(new SwayKeyState(std::move(lost)));
   state->hotkey_ = hotkey;
-  state->socket_.connectToServer(path);
-  if (!state->socket_.waitForConnected(static_cast<int>(deadline.remainingTime()))) return nullptr;
+  // Events are read from the event loop once the binding is made; the loop does not run before.
+  SwayKeyState* raw = state.get();
+  state->socket_.emplace(std::move(stream), [raw] { raw->ReadEvents(); });
   state->Write(kIpcSubscribe, kSubscribeEvents);
   state->Bind();
   if (!state->LastAnswered(deadline)) {
     state->Drop(false);
     return nullptr;
   }
-  QLocalSocket& socket = state->socket_;
-  SwayKeyState* raw = state.get();
-  QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [raw] { raw->ReadEvents(); });
-  QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [raw] { raw->Drop(true); });
   // Where the focus is now; the window events tell each move from here on. Not waited for.
   state->Write(kIpcGetTree, "");
   return state;
@@ -53,7 +54,7 @@ void SwayKeyState::Bind() {
 }
 
 bool SwayKeyState::SetHotkey(const Hotkey& hotkey) {
-  if (socket_.state() != QLocalSocket::ConnectedState) return false;
+  if (!Connected()) return false;
   if (hotkey == hotkey_) return true;
   Write(kIpcRunCommand, UnbindCommand(hotkey_));
   answers_due_.push_back(false);
@@ -63,26 +64,28 @@ bool SwayKeyState::SetHotkey(const Hotkey& hotkey) {
   return true;
 }
 
-bool SwayKeyState::LastAnswered(QDeadlineTimer deadline) {
-  do {
-    reader_.Append(socket_.readAll().toStdString());
+bool SwayKeyState::LastAnswered(kernel::Deadline deadline) {
+  kernel::LocalStream& stream = socket_->Stream();
+  for (;;) {
+    const kernel::LocalStream::Received received = stream.Read(kReadBytes);
+    reader_.Append(received.bytes);
     while (const std::optional<IpcMessage> message = reader_.Next()) {
       if (message->type != kIpcRunCommand || answers_due_.empty()) continue;
       answers_due_.pop_front();
       if (answers_due_.empty()) return CommandSucceeded(*message);
     }
-  } while (!reader_.Broken() && !deadline.hasExpired() &&
-           socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime())));
-  return false;
+    if (received.ended || reader_.Broken() || Clock::now() >= deadline ||
+        !stream.WaitSent(deadline) || !stream.WaitReadable(deadline)) {
+      return false;
+    }
+  }
 }
 
 SwayKeyState::~SwayKeyState() {
-  QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
-  if (socket_.state() != QLocalSocket::ConnectedState) return;
-  const QDeadlineTimer deadline(kCloseDeadlineMs);
+  if (!Connected()) return;
+  const kernel::Deadline deadline = Clock::now() + kCloseDeadline;
   Write(kIpcRunCommand, UnbindCommand(hotkey_));
   answers_due_.push_back(true);
-  socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
   // The compositor runs the command before it answers; leaving earlier could drop it.
   LastAnswered(deadline);
 }
@@ -94,13 +97,15 @@ std::unique_ptr<FocusWatch> SwayKeyState::WatchFocus() const {
 }
 
 void SwayKeyState::ReadEvents() {
-  reader_.Append(socket_.readAll().toStdString());
-  while (socket_.state() == QLocalSocket::ConnectedState) {
+  const kernel::LocalStream::Received received = socket_->Stream().Read(kReadBytes);
+  reader_.Append(received.bytes);
+  while (Connected()) {
     const std::optional<IpcMessage> message = reader_.Next();
     if (!message) break;
     Handle(*message);
   }
-  if (reader_.Broken()) Drop(true);
+  // A hang-up, once what came before it is handled.
+  if (Connected() && (reader_.Broken() || received.ended)) Drop(true);
 }
 
 void SwayKeyState::Handle(const IpcMessage& message) {
@@ -128,22 +133,21 @@ void SwayKeyState::Answered(const IpcMessage& answer) {
 }
 
 void SwayKeyState::Drop(bool tell) {
-  QObject::disconnect(&socket_, nullptr, nullptr, nullptr);
   // The compositor may have made the binding, or half of it, and would keep the key from every
   // window; it is asked to give it back, unanswered and not waited for.
-  if (socket_.state() == QLocalSocket::ConnectedState) {
+  if (Connected()) {
     Write(kIpcRunCommand, UnbindCommand(hotkey_));
+    socket_->Close();
   }
-  socket_.abort();
   key_.Release();
   focus_.Forget();
   const std::function<void()> lost = std::exchange(lost_, nullptr);
   if (tell && lost) lost();
 }
 
+// A write that fails (the compositor is gone) is told by the read that finds the end.
 void SwayKeyState::Write(std::uint32_t type, std::string_view payload) {
-  socket_.write(QByteArray::fromStdString(EncodeIpcMessage(type, payload)));
-  socket_.flush();
+  socket_->Write(EncodeIpcMessage(type, payload));
 }
 
 }  // namespace parleon::wayland

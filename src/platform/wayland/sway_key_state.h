@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/common/latched_key.h"
 #include "platform/focus_watch.h"
+#include "platform/kernel/local_socket.h"
 #include "platform/key_state.h"
+#include "platform/qt/local_socket.h"
 #include "platform/wayland/sway_focus.h"
 #include "platform/wayland/sway_ipc.h"
 
@@ -44,7 +45,7 @@ class SwayKeyState : public KeyState {
   // Waits for the answers to every command sent so far and reads the last one; false when they
   // do not come before the deadline. Events read meanwhile are dropped: the key is not bound then,
   // or is being given back.
-  bool LastAnswered(QDeadlineTimer deadline);
+  bool LastAnswered(kernel::Deadline deadline);
   void ReadEvents();
   void Handle(const IpcMessage& message);
   void Answered(const IpcMessage& answer);
@@ -52,7 +53,9 @@ class SwayKeyState : public KeyState {
   // when asked to (the compositor is still there).
   void Drop(bool tell);
 
-  QLocalSocket socket_;
+  bool Connected() const { return socket_ && socket_->IsOpen(); }
+
+  std::optional<LocalSocket> socket_;  // from the connection on
   IpcReader reader_;
   Hotkey hotkey_;
   LatchedKey key_;
