@@ -41,7 +41,7 @@ from x11_session import F12_SEQUENCE, Session
 TICKS = 32  # arrivals per timing run: 31 ticks after the first
 IDLE_WINDOWS = 6
 IDLE_WINDOW_S = 5.0
-START_RUNS = 15
+START_RUNS = 41  # the medians of fewer moved by a tenth between runs on a shared machine
 QUIET_S = 4.0  # a receiver that got nothing new for this long has got all it will get
 SETTLE_S = 0.5  # the same, once the sender has ended
 
