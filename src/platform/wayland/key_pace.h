@@ -17,6 +17,7 @@ class KeyPace {
  public:
   // The kind of window the next keys go to; until told, an X11 one (the safe pace).
   void SetX11Target(bool x11) { x11_target_ = x11; }
+  bool X11Target() const { return x11_target_; }
   // Keys to send before waiting for the compositor's answer.
   std::size_t BatchKeys() const;
   // The compositor answered a batch (or a keymap) after round_trip_ms.

@@ -55,9 +55,9 @@ std::string KeysymName(char32_t character) {
   return name;
 }
 
-std::string KeymapText(std::span<const char32_t> characters) {
-  // Every character key is declared, used or not: GTK 3 looks a key up only among the keycodes
-  // below the keymap's highest one, so Enter must never be the highest.
+std::string KeymapText(std::span<const char32_t> characters, KeymapTarget target) {
+  // Every character key is declared, used or not: GTK 3 looks a key up only below the keymap's
+  // highest keycode, so Enter must never be the highest.
   std::string keycodes =
       "  " + KeyName(kReturnKey) + " = " + std::to_string(kReturnKey + kXkbOffset) + ";\n";
   for (const std::uint32_t key : kCharacterKeys) {
@@ -68,19 +68,20 @@ std::string KeymapText(std::span<const char32_t> characters) {
     symbols += "  key " + KeyName(KeyForCharacter(index)) + " { [ " +
                KeysymName(characters[index]) + " ] };\n";
   }
+  const bool complete = target == KeymapTarget::kX11;
+  // The basic compatibility map stays in the small one: without it Xwayland keeps a keymap of its
+  // own.
+  const std::string types_and_compatibility =
+      complete ? "xkb_types \"parleon\" { include \"complete\" };\n"
+                 "xkb_compatibility \"parleon\" { include \"complete\" };\n"
+               : "xkb_types \"parleon\" {\n"
+                 "  type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; };\n"
+                 "};\n"
+                 "xkb_compatibility \"parleon\" { include \"basic\" };\n";
   return "xkb_keymap {\n"
          "xkb_keycodes \"parleon\" {\n  minimum = 8;\n  maximum = 255;\n" +
-         keycodes +
-         "};\n"
-         // Every key has one level: the one type and the basic compatibility map (without it
-         // Xwayland keeps a keymap of its own) keep the keymap quick to compile for the
-         // compositor and the target alike, about a tenth of what the complete ones take.
-         "xkb_types \"parleon\" {\n"
-         "  type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; };\n"
-         "};\n"
-         "xkb_compatibility \"parleon\" { include \"basic\" };\n"
-         "xkb_symbols \"parleon\" {\n" +
-         symbols + "};\n};\n";
+         keycodes + "};\n" + types_and_compatibility + "xkb_symbols \"parleon\" {\n" + symbols +
+         "};\n};\n";
 }
 
 }  // namespace parleon::wayland

@@ -54,7 +54,13 @@ std::uint32_t KeyForCharacter(std::size_t index);
 // U1F600, U0301), which every XKB compiler reads, Latin-1 as its own keysym; Tab as "Tab".
 std::string KeysymName(char32_t character);
 
-// The whole XKB keymap (text format) with Return on kReturnKey and each character on its key.
-std::string KeymapText(std::span<const char32_t> characters);
+// Which kind of window a keymap is for.
+enum class KeymapTarget { kWayland, kX11 };
+
+// The whole XKB keymap (text format) with Return on kReturnKey and each character on its key. For
+// a Wayland window it holds only what its one-level keys need, which compiles in a tenth of the
+// time; an X11 window under Xwayland gets the complete types and compatibility map, as with the
+// small keymap xterm read some keys with the keymap before (4 of 10 runs).
+std::string KeymapText(std::span<const char32_t> characters, KeymapTarget target);
 
 }  // namespace parleon::wayland

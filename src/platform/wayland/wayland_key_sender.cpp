@@ -23,7 +23,7 @@ constexpr std::string_view kTargetStuckText =
 // How often an awaited answer is looked for, and how long a compositor may take to give it.
 constexpr int kAnswerPollMs = 1;
 constexpr int kAnswerDeadlineMs = 2000;
-// How long the kind of the focused window may take to come, after the keymap's answer.
+// How long the kind of the focused window, asked at the message's start, may take to come.
 constexpr int kFocusDeadlineMs = 20;
 // How long a target that has stopped reading its keys is waited for.
 constexpr int kTargetDeadlineMs = 10000;
@@ -95,10 +95,11 @@ TypingSteps WaylandKeySender::Type(std::string keys, TypingRun& run) {
     for (const KeymapStretch& stretch : PlanKeymaps(pieces[index].keys, kKeysPerKeymap, loaded)) {
       if (!sent || run.stopped || stuck) break;
       if (stretch.characters != loaded) {
+        // The kind decides the keymap's form.
+        if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
         co_yield LoadKeymap(stretch.characters, run, sent, answering);
         if (!answering || run.stopped) break;
         loaded = stretch.characters;
-        if (!std::exchange(focus_awaited, true)) co_yield AwaitFocus(asked, run);
         // Needed besides the ping before it: Xwayland itself garbles keys that come while it
         // takes the new keymap.
         if (const int quiet_ms = pace_.QuietAfterKeymapMs(); sent && quiet_ms > 0 && !run.closing) {
@@ -150,7 +151,8 @@ TypingSteps WaylandKeySender::LoadKeymap(std::span<const char32_t> characters, T
                                          bool& sent, bool& answering) {
   co_yield AwaitCatchUp(run, answering);
   if (!answering || run.stopped) co_return;
-  sent = keyboard_->UploadKeymap(KeymapText(characters)) && keyboard_->Flush();
+  const KeymapTarget target = pace_.X11Target() ? KeymapTarget::kX11 : KeymapTarget::kWayland;
+  sent = keyboard_->UploadKeymap(KeymapText(characters, target)) && keyboard_->Flush();
   keys_on_keymap_ = 0;
   co_yield AwaitAnswer(sent, run);
 }

@@ -121,9 +121,11 @@ TEST(KeymapTextTest, CompilesToTheCharactersOnTheirKeysAndReturnOnItsOwn) {
   for (char32_t c = 0x4E00; full.size() < kKeysPerKeymap; ++c) full.push_back(c);
   const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
       xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
-  for (const std::vector<char32_t>& characters : {full, std::vector<char32_t>{U'x', U'y'}}) {
+  for (const auto& [characters, target] :
+       {std::pair{full, KeymapTarget::kWayland}, std::pair{full, KeymapTarget::kX11},
+        std::pair{std::vector<char32_t>{U'x', U'y'}, KeymapTarget::kWayland}}) {
     const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
-        xkb_keymap_new_from_string(context.get(), KeymapText(characters).c_str(),
+        xkb_keymap_new_from_string(context.get(), KeymapText(characters, target).c_str(),
                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS),
         xkb_keymap_unref);
     ASSERT_NE(keymap, nullptr);

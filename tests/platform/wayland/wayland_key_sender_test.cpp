@@ -192,7 +192,8 @@ TEST_F(WaylandKeySenderTest, BatchesFollowHowFastTheCompositorAnswers) {
   }
 }
 
-TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewerKeys) {
+TEST_F(WaylandKeySenderTest,
+       OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsFewerKeysAndTheWholeKeymap) {
   struct Case {
     const char* what;
     std::unique_ptr<FrontWindow> focus;
@@ -225,6 +226,13 @@ TEST_F(WaylandKeySenderTest, OnlyAnX11WindowOrOneOfUnknownKindGetsQuietsAndFewer
     ASSERT_EQ(before_keymap.size(), 1u) << test.what;
     const std::vector<std::size_t> batches = keyboard_->Batches();
     const std::size_t largest = *std::max_element(batches.begin(), batches.end());
+    // Xwayland gets the complete keymap, a native window the small one.
+    for (const RecordingKeyboard::Sent& sent : keyboard_->sent) {
+      if (sent.key == 0) {
+        EXPECT_EQ(sent.keymap.find("\"complete\"") != std::string::npos, test.x11_pace)
+            << test.what;
+      }
+    }
     if (test.x11_pace) {
       EXPECT_EQ(largest, KeyPace::kMostKeysForX11) << test.what;
       EXPECT_GE(after_keymap[1], 1 + 10) << test.what;        // the answer, then Xwayland's quiet
