@@ -39,7 +39,9 @@ bool AwaitAnswer(VirtualKeyboard& keyboard) {
 bool Type(VirtualKeyboard& keyboard, const std::string& keys) {
   for (const parleon::wayland::KeymapStretch& stretch :
        parleon::wayland::PlanKeymaps(parleon::ReadKeySyntax(keys))) {
-    keyboard.UploadKeymap(parleon::wayland::KeymapText(stretch.characters));
+    // The keymap the program gives a native window, as every target of the stage is one.
+    keyboard.UploadKeymap(
+        parleon::wayland::KeymapText(stretch.characters, parleon::wayland::KeymapTarget::kWayland));
     if (!keyboard.Flush() || !AwaitAnswer(keyboard)) return false;
     for (std::size_t at = 0; at < stretch.keys.size(); ++at) {
       keyboard.Tap(stretch.keys[at]);
